@@ -158,26 +158,27 @@ void checkRead(const FileRead& read, Family family) {
         for (const Parameter q : rows) {
             ofFamily = ofFamily || q == p;
         }
-        require(ofFamily || !config::valueOf(read.values, p).has_value(),
+        require(ofFamily || !read.values.textOf(p).has_value(),
                 "no value for a parameter outside the family");
     }
     bool gap = false;
     for (const Parameter p : rows) {
-        const std::optional<std::string>& value = config::valueOf(read.values, p);
+        const std::optional<std::string> value = read.values.textOf(p);
         if (!value) {
             gap = true;
             continue;
         }
         require(!gap, "values read form an unbroken run from the first row");
         checkAcceptedValue(p, family, *value);
+        require(config::convertValue(*value) == read.values[p]->word(),
+                "the word a load sends is the one the file's text names");
     }
     if (read.status == FileStatus::Ok) {
         require(!gap, "an accepted file has every value of its family");
     }
     if (read.status == FileStatus::WrongInterface) {
         for (const Parameter p : kAllParameters) {
-            require(!config::valueOf(read.values, p).has_value(),
-                    "a file of another family gives no value");
+            require(!read.values.textOf(p).has_value(), "a file of another family gives no value");
         }
     }
 
@@ -186,11 +187,12 @@ void checkRead(const FileRead& read, Family family) {
     for (int row = 1; row <= config::kSummaryRows; ++row) {
         const config::SummaryRow& r = summary.rows[static_cast<std::size_t>(row - 1)];
         require(r.parameter == config::rowParameter(family, row), "summary row parameter");
-        const std::optional<std::string>& value = config::valueOf(read.values, r.parameter);
+        const std::optional<std::string> value = read.values.textOf(r.parameter);
         require(r.value == value.value_or(std::string(config::kNotRead)), "summary row value");
     }
-    if (family == Family::Ssi && read.values.timeoutCode) {
-        const std::size_t index = *config::timeoutIndexOf(*read.values.timeoutCode);
+    if (family == Family::Ssi && read.values.textOf(Parameter::TimeoutCode)) {
+        const std::size_t index =
+            *config::timeoutIndexOf(*read.values.textOf(Parameter::TimeoutCode));
         const std::string item =
             "(" + std::to_string(orvo::link::kSsiTimeoutMicros[index]) + "\u00B5s)";
         require(summary.timeoutItem == item, "the time-out item is the list's");
@@ -223,7 +225,7 @@ std::string writtenText(const SummaryValues& values, Parameter parameter, Family
             return std::string(config::kNotUsed);
         }
     }
-    return config::valueOf(values, parameter).value_or(std::string(config::kNotRead));
+    return values.textOf(parameter).value_or(std::string(config::kNotRead));
 }
 
 // Writes the values, reads the file back (CR LF as written, and LF only) and compares: the
@@ -245,7 +247,7 @@ void checkRoundTrip(const SummaryValues& values, Family family, bool programmedR
         bool stopped = false;
         for (const Parameter p : parametersOf(family)) {
             const std::string written = writtenText(values, p, family, programmedResolution);
-            const std::optional<std::string>& back = config::valueOf(read.values, p);
+            const std::optional<std::string> back = read.values.textOf(p);
             if (stopped) {
                 require(!back.has_value(), "nothing is read after a refused value");
                 continue;
@@ -358,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const FileRead again = readText(other, family);
                 require(again.status == FileStatus::Ok, "an accepted file with other line ends");
                 for (const Parameter p : kAllParameters) {
-                    require(config::valueOf(again.values, p) == config::valueOf(read.values, p),
+                    require(again.values.textOf(p) == read.values.textOf(p),
                             "the same values whatever the line ends");
                 }
             }
@@ -372,7 +374,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes bytes(data + 1, size - 1);
     SummaryValues values;
     for (const Parameter p : parametersOf(family)) {
-        *config::slotOf(values, p) = valueFrom(bytes);
+        if (std::optional<std::string> text = valueFrom(bytes); text) {
+            // A value the tool never holds as such: whatever text the bytes make.
+            values[p].emplace().fileText = std::move(*text);
+        }
     }
     checkRoundTrip(values, family, programmedResolution);
     return 0;

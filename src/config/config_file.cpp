@@ -14,17 +14,6 @@ namespace {
 using enum model::FileParameter;
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::uint64_t kWordLimit = std::numeric_limits<std::uint32_t>::max();
-// A zero stroke as the summary shows it: 2^32 counts, and the half counts of that.
-constexpr std::uint64_t kZeroStroke = std::uint64_t{1} << 32;
-constexpr std::uint64_t kZeroHalfCountStroke = std::uint64_t{1} << 33;
-constexpr std::uint64_t kLargestRegister = 255;
-
-// A family that uses either its turns or its stroke gives up one of these two lines to "-".
-bool mayBeUnused(Parameter parameter, Family family) {
-    return model::profileOf(family).turnsOrStrokeUnused &&
-           (parameter == NumTurns || parameter == DeltaUser);
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -120,64 +109,14 @@ std::string familyLine(Family family) {
     return line;
 }
 
-std::string_view keyOf(Parameter parameter) {
-    switch (parameter) {
-        case BaudRate:
-            return "Baudrate = ";
-        case Configuration:
-            return "Config = ";
-        case ClockCount:
-            return "NclockSSI = ";
-        case TimeoutCode:
-            return "TimeoutSSI = ";
-        case DacControl:
-            return "DAC_control = ";
-        case InfoTurn:
-            return "InfoTurn = ";
-        case NumTurns:
-            return "NumTurns = ";
-        case Preset:
-            return "Preset = ";
-        case DeltaUser:
-            return "DeltaUser = ";
-        case DeltaPos:
-            return "DeltaPos = ";
-        case Options:
-            return "Options = ";
-        case None:
-            break;
+std::string keyOf(Parameter parameter) {
+    const std::string_view name = fileParameter(parameter).name;
+    if (name.empty()) {
+        return {};
     }
-    return {};
-}
-
-std::optional<std::uint8_t> writeCommandOf(Parameter parameter) {
-    namespace cmd = link::cmd;
-    switch (parameter) {
-        case Configuration:
-            return cmd::kWriteConfiguration;
-        case ClockCount:
-            return cmd::kWriteSsiFormat;
-        case TimeoutCode:
-            return cmd::kWriteSsiTimeout;
-        case DacControl:
-            return cmd::kWriteDacControl;
-        case InfoTurn:
-            return cmd::kWriteInfoTurn;
-        case NumTurns:
-            return cmd::kWriteNumTurns;
-        case Preset:
-            return cmd::kWritePreset;
-        case DeltaUser:
-            return cmd::kWriteDeltaUser;
-        case DeltaPos:
-            return cmd::kWriteDeltaPos;
-        case Options:
-            return cmd::kWriteOptions;
-        case BaudRate:
-        case None:
-            break;
-    }
-    return std::nullopt;
+    std::string key(name);
+    key += kKeySeparator;
+    return key;
 }
 
 bool writeConfigurationFile(std::ostream& out, Family family, const model::SummaryValues& values,
@@ -205,19 +144,19 @@ bool writeConfigurationFile(std::ostream& out, Family family, const model::Summa
         if (parameter == None) {
             continue;
         }
-        out << keyOf(parameter);
+        const FileParameterRow& p = fileParameter(parameter);
+        out << p.name << kKeySeparator;
         // An encoder that uses either its turns or its stroke, as its mode says, has "-" on the
         // other line whatever the summary shows.
         const Parameter unused = programmedResolution ? NumTurns : DeltaUser;
         if (mayBeUnused(parameter, family) && parameter == unused) {
             out << kNotUsed;
+        } else if (const model::SummaryValues::Slot& value = values[parameter]; value) {
+            out << value->text();
         } else {
-            out << valueOf(values, parameter).value_or(std::string(kNotRead));
+            out << kNotRead;
         }
-        out << ';';
-        if (parameter == TimeoutCode) {
-            out << kTimeoutComment;
-        }
+        out << ';' << p.comment;
         if (!endLine()) {
             return false;
         }
@@ -250,7 +189,7 @@ FileRead readConfigurationFile(std::istream& in, Family family) {
         if (parameter == None) {
             continue;
         }
-        const std::string_view key = keyOf(parameter);
+        const std::string key = keyOf(parameter);
         if (readChars(in, key.size()) != key) {
             return read;
         }
@@ -259,7 +198,9 @@ FileRead readConfigurationFile(std::istream& in, Family family) {
         if (!value || !skipLine(in) || !valueFits(parameter, family, *value)) {
             return read;
         }
-        *slotOf(read.values, parameter) = std::move(value);
+        model::SummaryValue& held = read.values[parameter].emplace();
+        held.number = blankedNumber(*value).value_or(0);
+        held.fileText = std::move(*value);
     }
     if (readChars(in, kFileEnd.size()) != kFileEnd) {
         return read;
@@ -272,33 +213,15 @@ bool valueFits(Parameter parameter, Family family, std::string_view text) {
     if (mayBeUnused(parameter, family) && text == kNotUsed) {
         return true;
     }
+    const FileParameterRow& row = fileParameter(parameter);
     const std::optional<std::uint64_t> number = blankedNumber(text);
-    if (!number) {
+    if (!number || row.parameter == None) {
         return false;
     }
-    switch (parameter) {
-        case Configuration:
-        case Options:
-            return *number <= kLargestRegister;
-        case ClockCount:
-            return *number <= link::ssi_format::kClockMask;
-        case TimeoutCode:
-            return *number < link::kSsiTimeoutMicros.size();
-        case DeltaUser:
-            return *number <= kZeroStroke ||
-                   (model::profileOf(family).halfCounts && *number == kZeroHalfCountStroke);
-        case DeltaPos:
-            return *number <= kZeroStroke;
-        case BaudRate:
-        case DacControl:
-        case InfoTurn:
-        case NumTurns:
-        case Preset:
-            return *number <= kWordLimit;
-        case None:
-            break;
-    }
-    return false;
+    // An encoder of half counts holds its zero stroke as twice the largest stroke.
+    return *number <= row.limit ||
+           (row.doubledForHalfCounts && model::profileOf(family).halfCounts &&
+            *number == 2 * row.limit);
 }
 
 std::uint32_t convertValue(std::string_view text) {

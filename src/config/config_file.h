@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/file_parameters.h"
 #include "config/summary_rows.h"
 #include "model/family.h"
 #include "model/summary_values.h"
@@ -32,8 +33,6 @@ inline constexpr std::string_view kFileHeader = "ORVO Anglemetry";
 inline constexpr std::string_view kFileEnd = "END";
 // The family line is this and the family's name in the file.
 inline constexpr std::string_view kFamilyLineKey = "Output = ";
-// The SSI time-out line carries this after its ";".
-inline constexpr std::string_view kTimeoutComment = "//index of ComboBox";
 // The analog file holds one of its turns and stroke lines as this instead of a number.
 inline constexpr std::string_view kNotUsed = "-";
 // The longest value text the reader takes.
@@ -41,11 +40,8 @@ inline constexpr std::size_t kMaxValueLength = 19;
 
 // The family line without its ";" ("Output = SSI"); empty with no family.
 std::string familyLine(model::Family family);
-// The text before a parameter's value, its blank after "=" included ("Baudrate = ").
-std::string_view keyOf(Parameter parameter);
-// The command that writes a parameter into the encoder; nothing for the baud rate, which a file
-// shows and never sends.
-std::optional<std::uint8_t> writeCommandOf(Parameter parameter);
+// The text before a parameter's value, its blanks around "=" included ("Baudrate = ").
+std::string keyOf(Parameter parameter);
 
 // Writes the family's file from the values ("?" where one was not read). The analog file holds
 // "-" on its turns line when the encoder counts a programmed stroke (bit 7 of the configuration
@@ -65,8 +61,8 @@ enum class FileStatus {
 
 struct FileRead {
     FileStatus status = FileStatus::Ok;
-    // The value texts as the file holds them, blanks included, up to the line where reading
-    // stopped; a value that failed its check is not among them.
+    // The values as the file holds them (their texts blanks included), up to the line where
+    // reading stopped; a value that failed its check is not among them.
     model::SummaryValues values;
 };
 

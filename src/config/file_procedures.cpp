@@ -71,7 +71,7 @@ std::vector<Parameter> writeOrder(Family family) {
     std::vector<Parameter> order;
     for (int row = 1; row <= kSummaryRows; ++row) {
         const Parameter parameter = rowParameter(family, row);
-        if (writeCommandOf(parameter)) {
+        if (fileParameter(parameter).writeCommand) {
             order.push_back(parameter);
         }
     }
@@ -93,9 +93,7 @@ bool VerifyResult::matches() const {
 }
 
 std::string_view parameterName(Parameter parameter) {
-    std::string_view key = keyOf(parameter);
-    const std::size_t equals = key.find(" =");
-    return key.substr(0, equals);
+    return fileParameter(parameter).name;
 }
 
 VerifyResult compareWithFile(const FileRead& file, const ReadBack& readBack, Family family) {
@@ -105,25 +103,26 @@ VerifyResult compareWithFile(const FileRead& file, const ReadBack& readBack, Fam
     for (const Parameter parameter : writeOrder(family)) {
         VerifyLine line;
         line.parameter = parameter;
+        const model::SummaryValues::Slot& inFile = file.values[parameter];
         line.fileValue =
-            QString::fromStdString(valueOf(file.values, parameter).value_or(std::string()))
-                .trimmed()
-                .toStdString();
+            inFile ? QString::fromStdString(inFile->text()).trimmed().toStdString() : std::string();
+        // The word the encoder holds, compared with the word a load of the file sends.
+        std::optional<std::uint32_t> held;
         if (parameter == Parameter::Preset && presetAsHeld) {
-            if (readBack.presetWord) {
-                line.encoderValue = std::to_string(*readBack.presetWord);
+            held = readBack.presetWord;
+            if (held) {
+                line.encoderValue = std::to_string(*held);
             }
-        } else {
-            line.encoderValue = valueOf(readBack.values, parameter);
+        } else if (const model::SummaryValues::Slot& read = readBack.values[parameter]; read) {
+            held = read->word();
+            line.encoderValue = read->text();
         }
         if (line.fileValue == kNotUsed) {
             line.verdict = Verdict::NotUsed;
-        } else if (!line.encoderValue) {
+        } else if (!held) {
             line.verdict = Verdict::NotRead;
         } else {
-            line.verdict = convertValue(line.fileValue) == convertValue(*line.encoderValue)
-                               ? Verdict::Same
-                               : Verdict::Different;
+            line.verdict = inFile && inFile->word() == *held ? Verdict::Same : Verdict::Different;
         }
         result.lines.push_back(std::move(line));
     }
@@ -156,24 +155,15 @@ FileQuestion FileProcedures::question(FileQuestion::Kind kind,
     return q;
 }
 
-bool FileProcedures::checkValuesRead() {
+bool FileProcedures::checkValuesRead() const {
     const Family family = state_.family;
-    model::SummaryValues summary = state_.summary;
     bool allRead = family != Family::None;
     for (int row = 1; row <= kSummaryRows; ++row) {
         const Parameter parameter = rowParameter(family, row);
-        if (parameter != Parameter::None && !valueOf(summary, parameter)) {
+        if (parameter != Parameter::None && !state_.summary[parameter]) {
             allRead = false;
         }
     }
-    // The hints describe the values; a value not read has none.
-    if (!summary.configuration) {
-        summary.configurationHint.clear();
-    }
-    if (hasParameter(model::profileOf(family), Parameter::Options) && !summary.options) {
-        summary.optionsHint.clear();
-    }
-    procedures_.setSummary(summary);
     return allRead;
 }
 
@@ -286,8 +276,8 @@ LoadStatus FileProcedures::takeFile(const std::string& fileName, FileRead& file)
     model::SummaryValues summary = state_.summary;
     for (int row = 1; row <= kSummaryRows; ++row) {
         const Parameter parameter = rowParameter(state_.family, row);
-        if (const std::optional<std::string>& value = valueOf(read->values, parameter); value) {
-            *slotOf(summary, parameter) = value;
+        if (const model::SummaryValues::Slot& value = read->values[parameter]; value) {
+            summary[parameter] = value;
         }
     }
     procedures_.setSummary(summary);
@@ -329,13 +319,14 @@ bool FileProcedures::WriteFileValue(std::uint8_t command, std::uint32_t value) {
 
 bool FileProcedures::writeValues(LoadResult& result) {
     for (const Parameter parameter : writeOrder(state_.family)) {
-        const std::string text = valueOf(state_.summary, parameter).value_or(std::string());
+        const model::SummaryValues::Slot& value = state_.summary[parameter];
         // The analog encoder takes either its turns or its stroke; the file marks the other.
-        if (text == kNotUsed) {
+        if (value && value->fileText == kNotUsed) {
             continue;
         }
         emit writing(parameter);
-        const bool ok = WriteFileValue(*writeCommandOf(parameter), convertValue(text));
+        const std::uint32_t word = value ? value->word() : 0;
+        const bool ok = WriteFileValue(*fileParameter(parameter).writeCommand, word);
         result.writes.push_back({parameter, ok});
         emit valueWritten(parameter, ok);
         if (!ok) {
@@ -369,16 +360,9 @@ ReadBack FileProcedures::readBack(AfterLoad after) {
     model::SummaryValues summary = state_.summary;
     for (int row = 1; row <= kSummaryRows; ++row) {
         const Parameter parameter = rowParameter(state_.family, row);
-        std::optional<std::string>* slot = slotOf(summary, parameter);
-        if (slot != nullptr && !*slot) {
-            *slot = valueOf(shown, parameter);
+        if (!summary[parameter]) {
+            summary[parameter] = shown[parameter];
         }
-    }
-    if (!back.values.configuration) {
-        summary.configurationHint = shown.configurationHint;
-    }
-    if (!back.values.options) {
-        summary.optionsHint = shown.optionsHint;
     }
     procedures_.setSummary(summary);
     return back;

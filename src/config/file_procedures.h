@@ -69,8 +69,8 @@ struct ValueWrite {
     bool ok = false;
 };
 
-// What the encoder answered when its parameters were read back: the value texts of the
-// parameters it answered for, in the file's form, none where it did not answer.
+// What the encoder answered when its parameters were read back: the values of the parameters it
+// answered for, as the summary shows them, none where it did not answer.
 struct ReadBack {
     model::SummaryValues values;
     // The SSI and parallel summaries show the preset as the position page does, which in a
@@ -176,9 +176,8 @@ private:
     // A new log with its first line, and the summary cleared.
     void begin();
     FileQuestion question(FileQuestion::Kind kind, const std::string& lastChosen) const;
-    // Whether every value the family's file holds was read; the hints of values not read are
-    // dropped.
-    bool checkValuesRead();
+    // Whether every value the family's file holds was read.
+    bool checkValuesRead() const;
     // The header, family, parameter and end lines of the file; the summary gets its values.
     LoadStatus takeFile(const std::string& fileName, FileRead& file);
     bool writeValues(LoadResult& result);

@@ -1,7 +1,10 @@
 #include "config/load_save_page.h"
 
+#include <vector>
+
 #include "config/load_save_panel.h"
 #include "config/summary_rows.h"
+#include "params/configuration_register.h"
 
 namespace orvo::config {
 
@@ -27,14 +30,25 @@ LoadSavePage::LoadSavePage(pages::PageContext& context, LoadSavePanel& panel, Fi
 void LoadSavePage::showSummary() {
     const model::EncoderState& state = context_.state;
     panel_.showSummaryValues(summaryRows(state.family, state.summary));
-    // The values of the configuration register and of the parallel options carry the lists'
-    // texts as their hints.
-    panel_.Label55->setToolTip(QString::fromStdString(state.summary.configurationHint));
+    // The values of the configuration register and of the parallel options carry, as their hints,
+    // what the family page's lists show for them.
     for (int row = 1; row <= kSummaryRows; ++row) {
-        if (rowParameter(state.family, row) == Parameter::Options) {
-            panel_.summaryValue(row)->setToolTip(QString::fromStdString(state.summary.optionsHint));
+        const Parameter parameter = rowParameter(state.family, row);
+        if (parameter == Parameter::Configuration || parameter == Parameter::Options) {
+            panel_.summaryValue(row)->setToolTip(hint(parameter));
         }
     }
+}
+
+QString LoadSavePage::hint(Parameter parameter) const {
+    const model::EncoderState& state = context_.state;
+    const text::Catalogue& catalogue = context_.catalogue;
+    std::vector<params::SummaryLine> lines;
+    for (const HintLine& line : summaryHint(state.family, parameter, state.summary)) {
+        lines.push_back({catalogue.text(line.captionKey),
+                         line.itemKey.empty() ? QString() : catalogue.text(line.itemKey)});
+    }
+    return params::summaryHint(lines);
 }
 
 void LoadSavePage::markValue(Parameter parameter, bool written) {

@@ -34,6 +34,8 @@ public:
 
 private:
     void showSummary();
+    // The hint of a summary value in the current language.
+    QString hint(Parameter parameter) const;
     void markValue(Parameter parameter, bool written);
     ChooseFile fileDialog();
 

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "config/file_parameters.h"
 #include "model/family.h"
 #include "model/family_profile.h"
 #include "model/summary_values.h"
@@ -21,9 +23,6 @@ inline constexpr int kSummaryRows = model::kSummaryRows;
 inline constexpr int kTimeoutRow = 4;
 // What a value that was not read shows.
 inline constexpr std::string_view kNotRead = "?";
-
-// The parameters a configuration file can hold.
-using Parameter = model::FileParameter;
 
 struct SummaryRow {
     Parameter parameter = Parameter::None;
@@ -42,11 +41,20 @@ struct SummaryRows {
 // Row 1..9 of the family; Parameter::None outside the family's rows. With no family only the
 // baud rate and the configuration register have rows.
 Parameter rowParameter(model::Family family, int row);
-// The value of a parameter; empty when it was not read.
-const std::optional<std::string>& valueOf(const model::SummaryValues& values, Parameter parameter);
-// Where a parameter's value is kept; nullptr for Parameter::None.
-std::optional<std::string>* slotOf(model::SummaryValues& values, Parameter parameter);
 
 SummaryRows summaryRows(model::Family family, const model::SummaryValues& values);
+
+// One line of a summary value's hint, as catalogue keys: a list's caption on the family's page
+// and the item the value selects in it.
+struct HintLine {
+    std::string_view captionKey;
+    std::string_view itemKey;  // empty when the value selects no item
+};
+
+// The hint of a summary value: for the configuration register and the parallel options, one line
+// per list of the family's page that shows a field of it, in the page's order; nothing for other
+// parameters, for a value not read, and for a family that has no such list.
+std::vector<HintLine> summaryHint(model::Family family, Parameter parameter,
+                                  const model::SummaryValues& values);
 
 }  // namespace orvo::config

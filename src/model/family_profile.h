@@ -21,11 +21,31 @@ inline constexpr std::uint8_t kOutputTypeFamilyMask = 0xF0;
 // Rows of the configuration summary; row n holds parameter line n + 2 of the file.
 inline constexpr int kSummaryRows = 9;
 
-struct SummaryRowLayout {
-    FileParameter parameter = FileParameter::None;
-    std::string_view captionKey{};  // empty for a row the family does not have
+// The parameter of each row; FileParameter::None for a row the family does not have.
+using SummaryLayout = std::array<FileParameter, kSummaryRows>;
+
+// A list of a family's page that shows a field of the configuration register or of the parallel
+// options. The summary's hints of those two values name each list's caption and the item the
+// field's value selects, as the page shows them.
+enum class FieldList {
+    None,
+    OutputCode,
+    Direction,
+    PresetEnable,
+    PresetOrOffset,
+    ParityEnable,
+    ParityKind,
+    LatchEnable,  // parallel options
+    LogicType,    // parallel options
 };
-using SummaryLayout = std::array<SummaryRowLayout, kSummaryRows>;
+struct FieldListRow {
+    FieldList field = FieldList::None;
+    std::string_view caption{};  // object name of the list's caption label
+    std::string_view list{};     // object name of the list
+};
+// The register's lists in the order the hint names them; a family with fewer ends with empty rows.
+using RegisterLists = std::array<FieldListRow, 6>;
+using OptionLists = std::array<FieldListRow, 2>;
 
 // How wide the transmitted position is, which bounds the resolution and the preset.
 struct TransmittedBits {
@@ -48,7 +68,9 @@ struct FamilyProfile {
     std::string_view captionKey{};  // catalogue key of the family's name ("TxtFamilySsi")
     std::string_view fileName{};    // in the configuration file's family line ("Output = SSI")
     std::string_view key{};         // for JSON and the command line ("ssi")
-    SummaryLayout summaryRows{};    // the file's parameter lines in order, and their captions
+    SummaryLayout summaryRows{};    // the file's parameter lines in order
+    RegisterLists registerLists{};  // the page's lists of the configuration register
+    OptionLists optionLists{};      // the page's lists of the parallel options
     TransmittedBits transmittedBits;
     // Counts per turn taken when none were read. An encoder with fixed counts per turn has no
     // info-turn register: its counts per turn are always these.
@@ -73,10 +95,10 @@ namespace profile_detail {
 using enum FileParameter;
 
 // Before a family is known only the baud rate and the configuration register have a slot, and
-// neither has a caption.
+// the summary shows no row.
 inline constexpr FamilyProfile kNoFamily = {
     .family = Family::None,
-    .summaryRows = {{{BaudRate, ""}, {Configuration, ""}}},
+    .summaryRows = {BaudRate, Configuration},
     .transmittedBits = {.followClockCount = true, .tooFewKey = "MsgClocksTooFew"},
     .defaultCountsPerTurn = 262144,
 };
@@ -88,16 +110,25 @@ inline constexpr std::array<FamilyProfile, 3> kFamilyProfiles = {{
         .captionKey = "TxtFamilySsi",
         .fileName = "SSI",
         .key = "ssi",
-        .summaryRows = {{
-            {BaudRate, "TxtBaudRate"},
-            {Configuration, "TxtConfigRegister"},
-            {ClockCount, "TxtSsiClockNumber"},
-            {TimeoutCode, "TxtSsiTimeout"},
-            {InfoTurn, "TxtInfoPerTurn"},
-            {NumTurns, "TxtNumberOfTurns"},
-            {Preset, "TxtPresetValue"},
-            {DeltaUser, "TxtDeltaUser"},
-            {DeltaPos, "TxtDeltaPos"},
+        .summaryRows =
+            {
+                BaudRate,
+                Configuration,
+                ClockCount,
+                TimeoutCode,
+                InfoTurn,
+                NumTurns,
+                Preset,
+                DeltaUser,
+                DeltaPos,
+            },
+        .registerLists = {{
+            {FieldList::OutputCode, "Label30", "ComboBox5"},
+            {FieldList::Direction, "Label31", "ComboBox6"},
+            {FieldList::PresetEnable, "Label32", "ComboBox7"},
+            {FieldList::PresetOrOffset, "Label33", "ComboBox8"},
+            {FieldList::ParityEnable, "Label34", "ComboBox9"},
+            {FieldList::ParityKind, "Label35", "ComboBox10"},
         }},
         .transmittedBits = {.followClockCount = true, .tooFewKey = "MsgClocksTooFew"},
         .defaultCountsPerTurn = 262144,
@@ -111,13 +142,20 @@ inline constexpr std::array<FamilyProfile, 3> kFamilyProfiles = {{
         .captionKey = "TxtFamilyAnalog",
         .fileName = "Analog",
         .key = "analog",
-        .summaryRows = {{
-            {BaudRate, "TxtBaudRate"},
-            {Configuration, "TxtConfigRegister"},
-            {DacControl, "TxtDacControl"},
-            {Preset, "TxtPresetValue"},
-            {NumTurns, "TxtNumberOfTurns"},
-            {DeltaUser, "TxtDeltaUser"},
+        .summaryRows =
+            {
+                BaudRate,
+                Configuration,
+                DacControl,
+                Preset,
+                NumTurns,
+                DeltaUser,
+            },
+        // An analog encoder has no output code and no parity: its page lists the preset enable
+        // and the direction only.
+        .registerLists = {{
+            {FieldList::PresetEnable, "Label74", "ComboBox14"},
+            {FieldList::Direction, "Label73", "ComboBox13"},
         }},
         // The output is a current or a voltage, so no count is transmitted; the clock-count
         // rule stays as it was, unused.
@@ -137,15 +175,28 @@ inline constexpr std::array<FamilyProfile, 3> kFamilyProfiles = {{
         .captionKey = "TxtFamilyParallel",
         .fileName = "Parallel",
         .key = "parallel",
-        .summaryRows = {{
-            {BaudRate, "TxtBaudRate"},
-            {Configuration, "TxtConfigRegister"},
-            {InfoTurn, "TxtInfoPerTurn"},
-            {NumTurns, "TxtNumberOfTurns"},
-            {Preset, "TxtPresetValue"},
-            {DeltaUser, "TxtDeltaUser"},
-            {DeltaPos, "TxtDeltaPos"},
-            {Options, "TxtOptions"},
+        .summaryRows =
+            {
+                BaudRate,
+                Configuration,
+                InfoTurn,
+                NumTurns,
+                Preset,
+                DeltaUser,
+                DeltaPos,
+                Options,
+            },
+        .registerLists = {{
+            {FieldList::OutputCode, "Label98", "ComboBox21"},
+            {FieldList::Direction, "Label99", "ComboBox22"},
+            {FieldList::PresetEnable, "Label100", "ComboBox23"},
+            {FieldList::PresetOrOffset, "Label101", "ComboBox24"},
+            {FieldList::ParityEnable, "Label102", "ComboBox25"},
+            {FieldList::ParityKind, "Label103", "ComboBox26"},
+        }},
+        .optionLists = {{
+            {FieldList::LatchEnable, "Label97", "ComboBox20"},
+            {FieldList::LogicType, "Label96", "ComboBox19"},
         }},
         .transmittedBits = {.fixedWidth = 28, .tooFewKey = "MsgBitsTooFew"},
         .defaultCountsPerTurn = 262144,
@@ -195,8 +246,8 @@ constexpr const FamilyProfile& profileOfKey(std::string_view key) {
 // Whether the family's configuration file has a line for the parameter, which is also whether
 // the encoder has the register behind it.
 constexpr bool hasParameter(const FamilyProfile& profile, FileParameter parameter) {
-    for (const SummaryRowLayout& row : profile.summaryRows) {
-        if (row.parameter == parameter) {
+    for (const FileParameter row : profile.summaryRows) {
+        if (row == parameter) {
             return true;
         }
     }

@@ -82,9 +82,6 @@ void AnalogPage::showConfiguration() {
     AnalogPanel& a = panel_;
     a.ComboBox14->setCurrentIndex(positionOf(!c.presetEnabled));
     a.ComboBox13->setCurrentIndex(positionOf(c.counterClockwise));
-    const SummaryLine lines[] = {{a.Label74->text(), a.ComboBox14->currentText()},
-                                 {a.Label73->text(), a.ComboBox13->currentText()}};
-    state_.summary.configurationHint = summaryHint(lines).toStdString();
 }
 
 void AnalogPage::showInterface(const InterfaceRead& read) {

@@ -5,28 +5,20 @@
 namespace orvo::params {
 
 void showConfigurationLists(const ConfigurationLists& l, const model::ConfigurationState& c) {
-    l.outputCode.list->setCurrentIndex(outputCodePosition(c.outputCode));
-    l.presetOrOffset.list->setCurrentIndex(positionOf(c.offset));
-    l.presetEnable.list->setCurrentIndex(positionOf(!c.presetEnabled));
+    using model::FieldList;
+    const auto show = [&c](const ConfigurationLists::Row& row, FieldList field) {
+        row.list->setCurrentIndex(fieldListPosition(field, c, 0));
+    };
+    show(l.outputCode, FieldList::OutputCode);
+    show(l.presetOrOffset, FieldList::PresetOrOffset);
+    show(l.presetEnable, FieldList::PresetEnable);
     l.presetOrOffset.caption->setEnabled(c.presetEnabled);
     l.presetOrOffset.list->setEnabled(c.presetEnabled);
-    l.parityKind.list->setCurrentIndex(positionOf(c.parityOdd));
-    l.parityEnable.list->setCurrentIndex(positionOf(!c.parityEnabled));
+    show(l.parityKind, FieldList::ParityKind);
+    show(l.parityEnable, FieldList::ParityEnable);
     l.parityKind.caption->setEnabled(c.parityEnabled);
     l.parityKind.list->setEnabled(c.parityEnabled);
-    l.direction.list->setCurrentIndex(positionOf(c.counterClockwise));
-}
-
-QString configurationHint(const ConfigurationLists& l) {
-    const SummaryLine lines[] = {
-        {l.outputCode.caption->text(), l.outputCode.list->currentText()},
-        {l.direction.caption->text(), l.direction.list->currentText()},
-        {l.presetEnable.caption->text(), l.presetEnable.list->currentText()},
-        {l.presetOrOffset.caption->text(), l.presetOrOffset.list->currentText()},
-        {l.parityEnable.caption->text(), l.parityEnable.list->currentText()},
-        {l.parityKind.caption->text(), l.parityKind.list->currentText()},
-    };
-    return summaryHint(lines);
+    show(l.direction, FieldList::Direction);
 }
 
 ConfigurationListChanges::ConfigurationListChanges(pages::PageContext& context,
@@ -35,7 +27,6 @@ ConfigurationListChanges::ConfigurationListChanges(pages::PageContext& context,
 
 void ConfigurationListChanges::show() {
     showConfigurationLists(lists_, state_.configuration);
-    state_.summary.configurationHint = configurationHint(lists_).toStdString();
 }
 
 void ConfigurationListChanges::finish(bool fieldSet, widgets::StatusImage* status) {

@@ -2,9 +2,9 @@
 
 // The configuration lists the SSI and parallel panels repeat control for control (output code,
 // direction, preset enable, preset or offset, parity enable, parity kind), held by role so that
-// one piece of code shows the decoded register in either panel, builds its summary hint, and
-// runs the change of each list: set its field, write the register, read it back, store it, and
-// show the outcome in the list's status picture.
+// one piece of code shows the decoded register in either panel and runs the change of each list:
+// set its field, write the register, read it back, store it, and show the outcome in the list's
+// status picture.
 
 #include <QComboBox>
 #include <QLabel>
@@ -35,8 +35,6 @@ struct ConfigurationLists {
 // Each list at the position of its field; the preset-or-offset and parity-kind rows are enabled
 // only while their function is.
 void showConfigurationLists(const ConfigurationLists& lists, const model::ConfigurationState& c);
-// The summary's hint of the register: each row's caption and item as shown now, in row order.
-QString configurationHint(const ConfigurationLists& lists);
 
 // How many bits the encoder transmits a position in, which a parity bit takes one of, and the
 // warning shown when the resolution would not fit in the rest.
@@ -52,7 +50,7 @@ public:
                              OutputBits output);
 
     const ConfigurationLists& lists() const { return lists_; }
-    // The decoded register in the lists, and its hint in the summary.
+    // The decoded register in the lists.
     void show();
 
     void outputCodeChanged();

@@ -135,6 +135,32 @@ SsiProtocol decodeSsiProtocol(std::uint8_t reg) {
     return alignment == format::kLeftAligned ? SsiProtocol::LeftAligned : SsiProtocol::Tree;
 }
 
+int fieldListPosition(model::FieldList field, const model::ConfigurationState& c,
+                      std::uint8_t parallelOptions) {
+    namespace options = link::options_bits;
+    switch (field) {
+        case model::FieldList::OutputCode:
+            return outputCodePosition(c.outputCode);
+        case model::FieldList::Direction:
+            return positionOf(c.counterClockwise);
+        case model::FieldList::PresetEnable:
+            return positionOf(!c.presetEnabled);
+        case model::FieldList::PresetOrOffset:
+            return positionOf(c.offset);
+        case model::FieldList::ParityEnable:
+            return positionOf(!c.parityEnabled);
+        case model::FieldList::ParityKind:
+            return positionOf(c.parityOdd);
+        case model::FieldList::LatchEnable:
+            return positionOf((parallelOptions & options::kLatchEnable) == 0);
+        case model::FieldList::LogicType:
+            return positionOf((parallelOptions & options::kLogicType) != 0);
+        case model::FieldList::None:
+            break;
+    }
+    return -1;
+}
+
 SsiFormat decodeSsiFormat(std::uint8_t reg) {
     return {static_cast<std::uint8_t>(reg & format::kClockMask), decodeSsiProtocol(reg)};
 }

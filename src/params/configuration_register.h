@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/encoder_state.h"
+#include "model/family_profile.h"
 
 namespace orvo::params {
 
@@ -45,6 +46,11 @@ inline std::optional<bool> secondItemChosen(int position) {
     }
     return std::nullopt;
 }
+
+// The position a register field's value selects in its list, or (latch, logic) an options bit's:
+// -1 for an unknown output code and for a list no field has.
+int fieldListPosition(model::FieldList field, const model::ConfigurationState& c,
+                      std::uint8_t parallelOptions);
 
 // ---- SSI format register (0x2D / 0xAD) ----
 

@@ -35,12 +35,7 @@ void ParallelPage::showConfiguration() {
     if (!pages::isConnectedFamilyPage(state_, panel_)) {
         return;
     }
-    ParallelPanel& p = panel_;
     lists_.show();
-    // The options hint shows the latch and logic lists as they are now.
-    const SummaryLine lines[] = {{p.Label97->text(), p.ComboBox20->currentText()},
-                                 {p.Label96->text(), p.ComboBox19->currentText()}};
-    state_.summary.optionsHint = summaryHint(lines).toStdString();
 }
 
 void ParallelPage::showInterface(const InterfaceRead& read) {
@@ -48,8 +43,8 @@ void ParallelPage::showInterface(const InterfaceRead& read) {
         return;
     }
     const std::uint8_t b = *read.options.value;
-    panel_.ComboBox20->setCurrentIndex(positionOf((b & options::kLatchEnable) == 0));
-    panel_.ComboBox19->setCurrentIndex(positionOf((b & options::kLogicType) != 0));
+    panel_.ComboBox20->setCurrentIndex(fieldListPosition(model::FieldList::LatchEnable, {}, b));
+    panel_.ComboBox19->setCurrentIndex(fieldListPosition(model::FieldList::LogicType, {}, b));
 }
 
 void ParallelPage::changeOption(std::uint8_t bit, bool set, widgets::StatusImage* status) {

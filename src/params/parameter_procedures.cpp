@@ -10,17 +10,68 @@ using link::TrafficLog;
 using model::Family;
 namespace cmd = link::cmd;
 
-namespace {
+using model::FileParameter;
 
-std::string decimal(std::uint64_t value) {
-    return std::to_string(value);
+void fillSummary(model::SummaryValues& summary, const ParametersRead& read,
+                 const model::EncoderState& state) {
+    const model::FamilyProfile& profile = model::profileOf(state.family);
+    const bool known = state.family != Family::None;
+    auto put = [&summary](FileParameter parameter, std::uint64_t number) {
+        model::SummaryValue value;
+        value.number = number;
+        summary[parameter] = value;
+    };
+
+    if (read.configuration) {
+        put(FileParameter::Configuration, *read.configuration);
+    }
+
+    const InterfaceRead& i = read.interface;
+    if (i.ssiFormat.value) {
+        put(FileParameter::ClockCount, decodeSsiFormat(*i.ssiFormat.value).clockCount);
+    }
+    // A time-out code the list has no item for leaves the summary as it was.
+    if (i.ssiTimeout.value && *i.ssiTimeout.value < kSsiTimeoutItems) {
+        put(FileParameter::TimeoutCode, *i.ssiTimeout.value);
+    }
+    if (i.dacControl.value) {
+        put(FileParameter::DacControl, *i.dacControl.value);
+    }
+    if (i.preset.value) {
+        // The analog summary keeps the preset as the encoder holds it; the others show it as the
+        // position page does, which the read has just worked out.
+        if (profile.analogOutput) {
+            put(FileParameter::Preset, *i.preset.value);
+        } else if (known) {
+            put(FileParameter::Preset, state.resolution.presetValue);
+        }
+    }
+    if (i.options.value) {
+        put(FileParameter::Options, *i.options.value);
+    }
+
+    if (known && read.scaling.infoTurn.value) {
+        put(FileParameter::InfoTurn, *read.scaling.infoTurn.value);
+    }
+    if (known && read.scaling.numTurns.value) {
+        put(FileParameter::NumTurns, *read.scaling.numTurns.value);
+    }
+
+    if (known && read.programmed) {
+        if (const std::optional<std::uint32_t>& raw = read.programmed->deltaUser.value) {
+            // The file keeps a stroke of half counts as the encoder counts it: the word as read
+            // (an odd one too, which the page's halved copy would round down), and a zero stroke
+            // as twice the full one.
+            const std::uint64_t counts =
+                resolution::programmedCountsFromRaw(*raw, profile.halfCounts);
+            put(FileParameter::DeltaUser,
+                profile.halfCounts ? (*raw == 0 ? 2 * counts : *raw) : counts);
+        }
+        if (const std::optional<std::uint32_t>& raw = read.programmed->deltaPos.value) {
+            put(FileParameter::DeltaPos, resolution::strokeCounts(*raw));
+        }
+    }
 }
-
-std::string fixed(std::uint64_t value) {
-    return resolution::fixedText(value);
-}
-
-}  // namespace
 
 ParameterProcedures::ParameterProcedures(link::Link& link, model::EncoderState& state,
                                          QObject* parent)
@@ -41,12 +92,10 @@ std::optional<std::uint8_t> ParameterProcedures::RefreshConfiguration() {
     }
     const auto reg = static_cast<std::uint8_t>(*word & 0xFF);
     state_.configuration = decodeConfiguration(reg);
-    state_.summary.configuration = decimal(reg);
-    // The family page that shows the register writes the hints anew from its lists.
-    state_.summary.configurationHint.clear();
-    state_.summary.optionsHint.clear();
     emit configurationRead(reg);
-    emit summaryChanged();
+    ParametersRead taken;
+    taken.configuration = reg;
+    recordInSummary(taken);
     return reg;
 }
 
@@ -81,7 +130,6 @@ InterfaceRead ParameterProcedures::RefreshInterface() {
             const SsiFormat f = decodeSsiFormat(*read.ssiFormat.value);
             state_.ssi.clockCount = f.clockCount;
             state_.ssi.protocol = f.protocol;
-            state_.summary.clockCount = decimal(f.clockCount);
         } else {
             read.ok = false;
         }
@@ -98,10 +146,9 @@ InterfaceRead ParameterProcedures::RefreshInterface() {
 
         read.ssiTimeout.answer(low(readWord(cmd::kReadSsiTimeout)));
         if (read.ssiTimeout.value) {
-            // A code the list has no item for leaves the copy and the summary as they are.
+            // A code the list has no item for leaves the copy as it is.
             if (const std::uint8_t code = *read.ssiTimeout.value; code < kSsiTimeoutItems) {
                 state_.ssi.timeoutCode = code;
-                state_.summary.timeoutCode = decimal(code);
             }
         } else {
             read.ok = false;
@@ -126,14 +173,15 @@ InterfaceRead ParameterProcedures::RefreshInterface() {
         read.options.answer(low(readWord(cmd::kReadOptions, TrafficLog::Never)));
         if (read.options.value) {
             state_.parallelOptions = *read.options.value;
-            state_.summary.options = decimal(*read.options.value);
         } else {
             read.ok = false;
         }
     }
 
     emit interfaceRead(read);
-    emit summaryChanged();
+    ParametersRead taken;
+    taken.interface = read;
+    recordInSummary(taken);
     return read;
 }
 
@@ -141,7 +189,9 @@ InterfaceRead ParameterProcedures::ReadDacControl() {
     InterfaceRead read;
     read.ok = readDacControl(read);
     emit interfaceRead(read);
-    emit summaryChanged();
+    ParametersRead taken;
+    taken.interface = read;
+    recordInSummary(taken);
     return read;
 }
 
@@ -156,7 +206,6 @@ bool ParameterProcedures::readDacControl(InterfaceRead& read) {
     }
     read.dacControl.answer(reply.data());
     state_.analog = decodeDacControl(reply.data());
-    state_.summary.dacControl = decimal(state_.analog.dacControl);
     return true;
 }
 
@@ -173,20 +222,15 @@ void ParameterProcedures::readPreset(InterfaceRead& read) {
         r.presetValue = deviceValue;
         // The reverse conversion of a typed preset needs the span the output is set against.
         r.totalCounts = analogSpan(state_.configuration.programmedResolution, r);
-        state_.summary.preset = decimal(deviceValue);
         return;
     }
     r.presetValue = presetDisplayValue(deviceValue, state_.configuration.programmedResolution, r);
-    if (state_.family != Family::None) {
-        state_.summary.preset = decimal(r.presetValue);
-    }
 }
 
 ScalingRead ParameterProcedures::ReadScalingResolution() {
     ScalingRead read;
     model::ResolutionState& r = state_.resolution;
     const model::FamilyProfile& profile = model::profileOf(state_.family);
-    const bool known = state_.family != Family::None;
 
     // Each value is cleared before its read, so a read without reply leaves 0 behind, and 0 in
     // every product made from it.
@@ -197,9 +241,6 @@ ScalingRead ParameterProcedures::ReadScalingResolution() {
         read.infoTurn.answer(readWord(cmd::kReadInfoTurn));
         if (read.infoTurn.value) {
             r.infoTurn = *read.infoTurn.value;
-            if (known) {
-                state_.summary.infoTurn = decimal(r.infoTurn);
-            }
         }
     }
 
@@ -207,9 +248,6 @@ ScalingRead ParameterProcedures::ReadScalingResolution() {
     read.numTurns.answer(readWord(cmd::kReadNumTurns));
     if (read.numTurns.value) {
         r.numTurns = *read.numTurns.value;
-        if (known) {
-            state_.summary.numTurns = decimal(r.numTurns);
-        }
     }
     r.totalCounts = resolution::totalCounts(r.infoTurn, r.numTurns);
 
@@ -230,28 +268,21 @@ ScalingRead ParameterProcedures::ReadScalingResolution() {
     r.programmedCounts = resolution::totalCounts(r.maxInfoTurn, r.numTurns);
 
     emit scalingResolutionRead(read);
-    emit summaryChanged();
+    ParametersRead taken;
+    taken.scaling = read;
+    recordInSummary(taken);
     return read;
 }
 
 ProgrammedRead ParameterProcedures::ReadProgrammedResolution() {
     ProgrammedRead read;
     model::ResolutionState& r = state_.resolution;
-    const Family family = state_.family;
-    const model::FamilyProfile& profile = model::profileOf(family);
-    const bool halfCounts = profile.halfCounts;
+    const model::FamilyProfile& profile = model::profileOf(state_.family);
 
     read.deltaUser.answer(readWord(cmd::kReadDeltaUser));
     if (read.deltaUser.value) {
-        r.programmedCounts = resolution::programmedCountsFromRaw(*read.deltaUser.value, halfCounts);
-        if (family != Family::None) {
-            // The file keeps a stroke of half counts as the encoder counts it: the word as read
-            // (an odd one too, which the page's halved copy would round down), and a zero
-            // stroke as twice the full one.
-            const std::uint32_t raw = *read.deltaUser.value;
-            state_.summary.deltaUser =
-                fixed(halfCounts ? (raw == 0 ? 2 * r.programmedCounts : raw) : r.programmedCounts);
-        }
+        r.programmedCounts =
+            resolution::programmedCountsFromRaw(*read.deltaUser.value, profile.halfCounts);
     } else {
         read.ok = false;
     }
@@ -260,9 +291,6 @@ ProgrammedRead ParameterProcedures::ReadProgrammedResolution() {
         read.deltaPos.answer(readWord(cmd::kReadDeltaPos));
         if (read.deltaPos.value) {
             r.totalCounts = resolution::strokeCounts(*read.deltaPos.value);
-            if (family != Family::None) {
-                state_.summary.deltaPos = fixed(r.totalCounts);
-            }
             r.effectiveCountsPerTurn = resolution::effectiveCountsPerTurn(
                 r.maxInfoTurn, r.totalCounts, r.programmedCounts);
         } else {
@@ -271,7 +299,9 @@ ProgrammedRead ParameterProcedures::ReadProgrammedResolution() {
     }
 
     emit programmedResolutionRead(read);
-    emit summaryChanged();
+    ParametersRead taken;
+    taken.programmed = read;
+    recordInSummary(taken);
     return read;
 }
 
@@ -315,10 +345,13 @@ void ParameterProcedures::defaultCountsPerTurn() {
     }
 }
 
+void ParameterProcedures::recordInSummary(const ParametersRead& read) {
+    fillSummary(state_.summary, read, state_);
+    emit summaryChanged();
+}
+
 void ParameterProcedures::clearSummary() {
-    const std::string optionsHint = state_.summary.optionsHint;
     state_.summary = model::SummaryValues{};
-    state_.summary.optionsHint = optionsHint;
     emit summaryChanged();
 }
 
@@ -328,7 +361,17 @@ void ParameterProcedures::setSummary(const model::SummaryValues& values) {
 }
 
 void ParameterProcedures::setSummaryBaudRate(const std::string& text) {
-    state_.summary.baudRate = text;
+    // The box holds a number; any other text is shown as it stands.
+    model::SummaryValue value;
+    const bool digits = !text.empty() && text.size() < 10 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        value.number = std::stoull(text);
+    }
+    if (value.text() != text) {
+        value.fileText = text;
+    }
+    state_.summary[FileParameter::BaudRate] = value;
     emit summaryChanged();
 }
 

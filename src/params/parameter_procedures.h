@@ -2,10 +2,11 @@
 
 // The read-backs and writes that every page, the search, the file procedures and the command-line
 // tool share: the configuration register, the store command, the family registers with the preset
-// value, and the resolution values. Each works on the link and the encoder state, returns what it
-// read and what failed, and fills the configuration summary's values; none touches a widget.
-// After each run it reports what it read through a signal, so that every page shows the result
-// in its own controls. Everything runs on the UI thread and blocks it for its exchanges.
+// value, and the resolution values. Each works on the link and the encoder state and returns what
+// it read and what failed; fillSummary puts what it read into the configuration summary. None
+// touches a widget. After each run it reports what it read through a signal, so that every page
+// shows the result in its own controls. Everything runs on the UI thread and blocks it for its
+// exchanges.
 
 #include <QObject>
 #include <cstdint>
@@ -56,13 +57,20 @@ struct ProgrammedRead {
     ReadValue<std::uint32_t> deltaPos;  // not asked of an analog encoder
 };
 
-// What the read-backs of a page switch or of a configuration file read, each the last try.
+// What the read-backs of a page switch or of a configuration file read, each the last try; a
+// single read returns its own part alone.
 struct ParametersRead {
     std::optional<std::uint8_t> configuration;
     ScalingRead scaling;
     InterfaceRead interface;
     std::optional<ProgrammedRead> programmed;  // only the file's read-backs ask for it
 };
+
+// What reads returned, put into the configuration summary in the form a configuration file holds
+// it: a value for each parameter a read answered for, the others left as they were. The state
+// gives what the reads made of the words they read (the preset as the position page shows it).
+void fillSummary(model::SummaryValues& summary, const ParametersRead& read,
+                 const model::EncoderState& state);
 
 // The number of items of the SSI time-out list; a code from the encoder beyond it is not shown.
 inline constexpr auto kSsiTimeoutItems = link::kSsiTimeoutMicros.size();
@@ -102,7 +110,7 @@ public:
     // The position display needs counts per turn: an encoder that reports none gets the
     // family's usual resolution.
     void defaultCountsPerTurn();
-    // Every summary value back to "not read", and no configuration hint.
+    // Every summary value back to "not read".
     void clearSummary();
     // The baud rate the tool talks at, as the identification page's box shows it.
     void setSummaryBaudRate(const std::string& text);
@@ -121,6 +129,8 @@ signals:
     void summaryChanged();
 
 private:
+    // The summary takes what a read returned, and says it changed.
+    void recordInSummary(const ParametersRead& read);
     std::optional<std::uint32_t> readWord(std::uint8_t command,
                                           link::TrafficLog log = link::TrafficLog::OnReply);
     bool readDacControl(InterfaceRead& read);

@@ -128,7 +128,7 @@ TEST_F(SimLinkTest, AShortReplyInTheMiddleOfReadAllCostsOnlyThatValue) {
     EXPECT_EQ(state.ssi.clockCount, 25);
     EXPECT_EQ(state.ssi.protocol, model::SsiProtocol::Tree);
     EXPECT_EQ(state.ssi.timeoutCode, 1);
-    EXPECT_EQ(state.summary.preset, std::optional<std::string>("0"));
+    EXPECT_EQ(state.summary.textOf(model::FileParameter::Preset), std::optional<std::string>("0"));
     // And the next read of the turns is answered.
     EXPECT_EQ(procedures.ReadScalingResolution().numTurns.value,
               std::optional<std::uint32_t>(4096));

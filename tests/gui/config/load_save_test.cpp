@@ -9,17 +9,21 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QPalette>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "config/config_file.h"
 #include "config/load_save_panel.h"
 #include "link/commands.h"
+#include "model/family_profile.h"
 #include "support/configuration_window.h"
 #include "support/file_bytes.h"
 
@@ -164,7 +168,7 @@ TEST_P(LoadSaveFamilyTest, SaveWritesTheValuesItRead) {
     EXPECT_EQ(read.status, config::FileStatus::Ok);
     for (int row = 1; row <= config::kSummaryRows; ++row) {
         const config::Parameter p = config::rowParameter(window().family(), row);
-        const std::string inFile = config::valueOf(read.values, p).value_or("");
+        const std::string inFile = read.values.textOf(p).value_or("");
         if (p != config::Parameter::None && inFile != "-") {
             EXPECT_EQ(inFile, panel().summaryValue(row)->text().toStdString()) << "row " << row;
         }
@@ -226,6 +230,52 @@ TEST_P(LoadSaveFamilyTest, LoadWritesEveryValueAndTheEncoderKeepsThem) {
     for (std::size_t i = 1; i < writes.size(); i += 2) {
         EXPECT_EQ(writes[i], cmd::kMemoryAction) << i;
     }
+}
+
+// The hints of the configuration register's value and of the parallel options' value say what the
+// family page's lists show for them, caption and item, a line per list, in either language.
+TEST_P(LoadSaveFamilyTest, TheRegisterAndOptionsValuesHintWhatTheFamilyPageListsShow) {
+    openConfigurationPage(GetParam());
+    // Not the factory settings: Gray, counting CCW, offset, parity odd; latch off, negative logic.
+    onDevice([](sim::Parameters& p) {
+        p.configuration = 0x5E;
+        p.options = 0x02;
+    });
+    const model::FamilyProfile& profile = model::profileOf(window().family());
+    const auto listsSay = [this](std::span<const model::FieldListRow> lists) {
+        QStringList lines;
+        for (const model::FieldListRow& row : lists) {
+            if (row.field == model::FieldList::None) {
+                continue;
+            }
+            const auto* caption = window().findChild<QLabel*>(QString::fromUtf8(row.caption));
+            const auto* list = window().findChild<QComboBox*>(QString::fromUtf8(row.list));
+            EXPECT_TRUE(caption != nullptr && list != nullptr) << row.list;
+            if (caption != nullptr && list != nullptr) {
+                lines << caption->text() + "   " + list->currentText();
+            }
+        }
+        return lines.join('\n');
+    };
+    for (const bool italian : {false, true}) {
+        SCOPED_TRACE(italian ? "Italian" : "English");
+        if (italian) {
+            window().Italiano1Click();
+        }
+        window().SpeedButton7->click();
+        const QString registerHint = panel().Label55->toolTip();
+        EXPECT_FALSE(registerHint.isEmpty());
+        EXPECT_EQ(registerHint, listsSay(profile.registerLists));
+        if (GetParam() == sim::Family::Parallel) {
+            EXPECT_EQ(panel().Label62->toolTip(), listsSay(profile.optionLists));
+            EXPECT_TRUE(panel().Label62->toolTip().contains(
+                window().findChild<QComboBox*>("ComboBox19")->itemText(1)));
+        }
+    }
+    // A summary cleared for a save shows no hint until the register is read again.
+    noReplyTo(cmd::kReadConfiguration, 2);
+    save(file("P001.dat"));
+    EXPECT_TRUE(panel().Label55->toolTip().isEmpty());
 }
 
 TEST_F(LoadSaveTest, SaveOfAProgrammedAnalogEncoderGivesUpItsTurnsLine) {

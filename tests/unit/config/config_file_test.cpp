@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -114,8 +115,8 @@ private:
 
 TEST(ConfigFileWriter, WritesEachFamilysLinesByteForByte) {
     model::SummaryValues partlyRead;
-    partlyRead.configuration = "128";
-    partlyRead.deltaUser = "8589934592";
+    partlyRead[Configuration] = testing::readValue(128);
+    partlyRead[DeltaUser] = testing::readValue(8589934592);
 
     const struct {
         const char* name;
@@ -258,10 +259,10 @@ TEST(ConfigFileWriter, WritesNothingWithoutAFamily) {
 
 TEST(ConfigFileReader, AWrittenFileReadsBackItsValues) {
     model::SummaryValues zeroStrokes = everyValue();
-    zeroStrokes.deltaUser = "4294967296";
-    zeroStrokes.deltaPos = "4294967296";
+    zeroStrokes[DeltaUser] = testing::readValue(4294967296);
+    zeroStrokes[DeltaPos] = testing::readValue(4294967296);
     model::SummaryValues zeroAnalogStroke = everyValue();
-    zeroAnalogStroke.deltaUser = "8589934592";
+    zeroAnalogStroke[DeltaUser] = testing::readValue(8589934592);
 
     const struct {
         const char* name;
@@ -291,18 +292,20 @@ TEST(ConfigFileReader, AWrittenFileReadsBackItsValues) {
             const FileRead read = readText(text, c.family);
             EXPECT_EQ(read.status, FileStatus::Ok);
 
-            model::SummaryValues expected;
+            std::map<Parameter, std::string> expected;
             for (const Parameter p : parametersOf(c.family)) {
-                if (p == c.notUsed) {
-                    *slotOf(expected, p) = std::string(kNotUsed);
-                } else {
-                    *slotOf(expected, p) = valueOf(c.values, p);
-                }
+                expected[p] = p == c.notUsed ? std::string(kNotUsed) : *c.values.textOf(p);
             }
             for (int p = static_cast<int>(BaudRate); p <= static_cast<int>(Options); ++p) {
                 const auto parameter = static_cast<Parameter>(p);
-                EXPECT_EQ(valueOf(read.values, parameter), valueOf(expected, parameter))
+                const auto e = expected.find(parameter);
+                EXPECT_EQ(read.values.textOf(parameter),
+                          e == expected.end() ? std::nullopt : std::optional(e->second))
                     << "parameter " << p;
+                // The number a load sends is the one the text names.
+                if (read.values[parameter] && e != expected.end() && parameter != c.notUsed) {
+                    EXPECT_EQ(read.values[parameter]->number, c.values[parameter]->number);
+                }
             }
         }
     }
@@ -346,7 +349,7 @@ TEST(ConfigFileReader, TellsAnotherFamilysFileFromASyntaxError) {
         const FileRead read = readText(c.text, c.family);
         EXPECT_EQ(read.status, c.status);
         if (c.status == FileStatus::WrongInterface) {
-            EXPECT_EQ(read.values.baudRate, std::nullopt);
+            EXPECT_EQ(read.values.textOf(BaudRate), std::nullopt);
         }
     }
 }
@@ -381,7 +384,7 @@ TEST(ConfigFileReader, TheTimeoutLineNamesItsListItem) {
         lines[5] = c.line;
         const FileRead read = readText(joined(lines), Family::Ssi);
         ASSERT_EQ(read.status, FileStatus::Ok);
-        EXPECT_EQ(read.values.timeoutCode, c.code);
+        EXPECT_EQ(read.values.textOf(TimeoutCode), c.code);
         EXPECT_EQ(summaryRows(Family::Ssi, read.values).timeoutItem, c.item);
     }
 }
@@ -409,7 +412,7 @@ TEST(ConfigFileReader, KeepsTheValueTextsAsTheFileHoldsThem) {
         lines[c.line] = c.text;
         const FileRead read = readText(joined(lines), Family::Ssi);
         EXPECT_EQ(read.status, FileStatus::Ok);
-        EXPECT_EQ(valueOf(read.values, c.parameter), c.value);
+        EXPECT_EQ(read.values.textOf(c.parameter), c.value);
     }
 }
 
@@ -480,8 +483,7 @@ TEST(ConfigFileReader, TheFirstMismatchEndsReading) {
         const FileRead read = readText(c.text, Family::Ssi);
         EXPECT_EQ(read.status, c.status);
         for (std::size_t i = 0; i < parameters.size(); ++i) {
-            EXPECT_EQ(valueOf(read.values, parameters[i]).has_value(), i < c.valuesKept)
-                << "row " << i + 1;
+            EXPECT_EQ(read.values[parameters[i]].has_value(), i < c.valuesKept) << "row " << i + 1;
         }
     }
 }

@@ -161,8 +161,8 @@ TEST_F(FileVerifyTest, ALoadReadsBackOnlyWhatTheEncoderAnswered) {
 
     const LoadResult everyValue = files->load(choose, AfterLoad::ReadEveryValue);
     ASSERT_EQ(everyValue.status, LoadStatus::Written);
-    EXPECT_FALSE(everyValue.readBack.values.numTurns.has_value());
-    EXPECT_EQ(state.summary.numTurns, std::optional<std::string>("4096"));
+    EXPECT_FALSE(everyValue.readBack.values[Parameter::NumTurns].has_value());
+    EXPECT_EQ(state.summary.textOf(Parameter::NumTurns), std::optional<std::string>("4096"));
     const VerifyResult compared =
         compareWithFile(everyValue.file, everyValue.readBack, state.family);
     EXPECT_EQ(lineOf(compared, Parameter::NumTurns).verdict, Verdict::NotRead);
@@ -172,9 +172,9 @@ TEST_F(FileVerifyTest, ALoadReadsBackOnlyWhatTheEncoderAnswered) {
     // The window's read-back after a load asks for no programmed resolution.
     const LoadResult window = files->load(choose);
     ASSERT_EQ(window.status, LoadStatus::Written);
-    EXPECT_TRUE(window.readBack.values.infoTurn.has_value());
-    EXPECT_FALSE(window.readBack.values.deltaPos.has_value());
-    EXPECT_FALSE(window.readBack.values.numTurns.has_value());
+    EXPECT_TRUE(window.readBack.values[Parameter::InfoTurn].has_value());
+    EXPECT_FALSE(window.readBack.values[Parameter::DeltaPos].has_value());
+    EXPECT_FALSE(window.readBack.values[Parameter::NumTurns].has_value());
 }
 
 TEST_F(FileVerifyTest, FilesThatCannotBeComparedSaySo) {

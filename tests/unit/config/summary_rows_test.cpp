@@ -61,7 +61,7 @@ TEST(SummaryRows, EachFamilyShowsItsFileLinesInOrder) {
 
 TEST(SummaryRows, WhatWasNotReadShowsAQuestionMark) {
     model::SummaryValues v;
-    v.configuration = "0";
+    v[Parameter::Configuration] = testing::readValue(0);
     for (const Family family : {Family::Ssi, Family::Analog, Family::Parallel, Family::None}) {
         const SummaryRows rows = summaryRows(family, v);
         EXPECT_EQ(rows.rows[1].value, "0");
@@ -84,7 +84,9 @@ TEST(SummaryRows, TheTimeoutItemNamesTheListItemOfTheCode) {
     };
     for (const auto& c : cases) {
         model::SummaryValues v;
-        v.timeoutCode = c.code;
+        if (c.code) {
+            v[Parameter::TimeoutCode] = testing::fileValue(*c.code);
+        }
         EXPECT_EQ(summaryRows(Family::Ssi, v).timeoutItem, c.item) << c.code.value_or("none");
     }
 }
@@ -93,7 +95,7 @@ TEST(SummaryRows, RowsOutsideTheSummaryHoldNothing) {
     EXPECT_EQ(rowParameter(Family::Ssi, 0), Parameter::None);
     EXPECT_EQ(rowParameter(Family::Ssi, kSummaryRows + 1), Parameter::None);
     EXPECT_EQ(rowParameter(Family::Analog, 7), Parameter::None);
-    EXPECT_EQ(valueOf(everyValue(), Parameter::None), std::nullopt);
+    EXPECT_EQ(everyValue()[Parameter::None], std::nullopt);
 }
 
 }  // namespace

@@ -86,29 +86,27 @@ TEST(FamilyProfile, NoFamilyIsASafeRowOfNothing) {
         EXPECT_TRUE(p.productId.empty());
         EXPECT_TRUE(p.configurationPanel.empty());
         // Before a family is known the summary keeps the two values every family has.
-        EXPECT_EQ(p.summaryRows[0].parameter, FileParameter::BaudRate);
-        EXPECT_EQ(p.summaryRows[1].parameter, FileParameter::Configuration);
+        EXPECT_EQ(p.summaryRows[0], FileParameter::BaudRate);
+        EXPECT_EQ(p.summaryRows[1], FileParameter::Configuration);
         EXPECT_FALSE(hasParameter(p, FileParameter::InfoTurn));
     }
 }
 
-TEST(FamilyProfile, EachFileLayoutStartsAlikeAndHoldsEveryParameterOnceWithItsCaption) {
+TEST(FamilyProfile, EachFileLayoutStartsAlikeAndHoldsEveryParameterOnce) {
     for (const FamilyProfile& p : kFamilyProfiles) {
         SCOPED_TRACE(std::string(p.key));
-        EXPECT_EQ(p.summaryRows[0].parameter, FileParameter::BaudRate);
-        EXPECT_EQ(p.summaryRows[1].parameter, FileParameter::Configuration);
+        EXPECT_EQ(p.summaryRows[0], FileParameter::BaudRate);
+        EXPECT_EQ(p.summaryRows[1], FileParameter::Configuration);
         std::set<FileParameter> seen;
         bool ended = false;
-        for (const SummaryRowLayout& row : p.summaryRows) {
-            if (row.parameter == FileParameter::None) {
-                // The unused rows come last and show nothing.
+        for (const FileParameter row : p.summaryRows) {
+            if (row == FileParameter::None) {
+                // The unused rows come last.
                 ended = true;
-                EXPECT_TRUE(row.captionKey.empty());
                 continue;
             }
             EXPECT_FALSE(ended) << "a parameter after an unused row";
-            EXPECT_TRUE(seen.insert(row.parameter).second) << row.captionKey;
-            EXPECT_TRUE(text::catalogueIndex(row.captionKey).has_value()) << row.captionKey;
+            EXPECT_TRUE(seen.insert(row).second) << static_cast<int>(row);
         }
     }
 }

@@ -19,6 +19,7 @@ namespace {
 
 using model::Family;
 using params::ParameterProcedures;
+using Parameter = model::FileParameter;
 namespace cmd = link::cmd;
 
 class ProceduresTest : public ::testing::Test {
@@ -76,7 +77,7 @@ TEST_F(ProceduresTest, ConfigurationReadDecodesAndFillsTheSummary) {
     EXPECT_FALSE(state.configuration.presetEnabled);
     EXPECT_TRUE(state.configuration.counterClockwise);
     EXPECT_TRUE(state.configuration.programmedResolution);
-    EXPECT_EQ(state.summary.configuration, "254");
+    EXPECT_EQ(state.summary.textOf(Parameter::Configuration), "254");
     EXPECT_EQ(configurationSignals, 1);
     EXPECT_GE(summarySignals, 1);
 
@@ -84,7 +85,7 @@ TEST_F(ProceduresTest, ConfigurationReadDecodesAndFillsTheSummary) {
     noReplyTo(cmd::kReadConfiguration);
     onDevice([](sim::Parameters& p) { p.configuration = 0x00; });
     EXPECT_EQ(procedures->RefreshConfiguration(), std::nullopt);
-    EXPECT_EQ(state.summary.configuration, "254");
+    EXPECT_EQ(state.summary.textOf(Parameter::Configuration), "254");
     EXPECT_TRUE(state.configuration.offset);
     EXPECT_EQ(configurationSignals, 1);
 }
@@ -103,9 +104,9 @@ TEST_F(ProceduresTest, SsiInterfaceReadReturnsEachValueAndTheOneThatFailed) {
     EXPECT_EQ(state.ssi.clockCount, 25);
     EXPECT_EQ(state.ssi.protocol, model::SsiProtocol::Tree);
     EXPECT_EQ(state.ssi.timeoutCode, 1);
-    EXPECT_EQ(state.summary.clockCount, "25");
-    EXPECT_EQ(state.summary.timeoutCode, "1");
-    EXPECT_EQ(state.summary.preset, "0");
+    EXPECT_EQ(state.summary.textOf(Parameter::ClockCount), "25");
+    EXPECT_EQ(state.summary.textOf(Parameter::TimeoutCode), "1");
+    EXPECT_EQ(state.summary.textOf(Parameter::Preset), "0");
 
     // The time-out read goes unanswered: only it fails, the others still bring their values,
     // and the summary keeps the time-out it had.
@@ -123,9 +124,9 @@ TEST_F(ProceduresTest, SsiInterfaceReadReturnsEachValueAndTheOneThatFailed) {
     EXPECT_EQ(read.preset.value, std::optional<std::uint32_t>(1234));
     EXPECT_EQ(state.ssi.clockCount, 20);
     EXPECT_EQ(state.ssi.timeoutCode, 1);
-    EXPECT_EQ(state.summary.timeoutCode, "1");
-    EXPECT_EQ(state.summary.clockCount, "20");
-    EXPECT_EQ(state.summary.preset, "1234");
+    EXPECT_EQ(state.summary.textOf(Parameter::TimeoutCode), "1");
+    EXPECT_EQ(state.summary.textOf(Parameter::ClockCount), "20");
+    EXPECT_EQ(state.summary.textOf(Parameter::Preset), "1234");
 }
 
 TEST_F(ProceduresTest, ATimeoutCodeTheListLacksChangesNothing) {
@@ -135,7 +136,7 @@ TEST_F(ProceduresTest, ATimeoutCodeTheListLacksChangesNothing) {
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.ssiTimeout.value, std::optional<std::uint8_t>(4));
     EXPECT_EQ(state.ssi.timeoutCode, 0);
-    EXPECT_FALSE(state.summary.timeoutCode.has_value());
+    EXPECT_FALSE(state.summary.textOf(Parameter::TimeoutCode).has_value());
 }
 
 TEST_F(ProceduresTest, ScalingReadKeepsZeroForAnUnansweredValueAndTheSummaryItsLastText) {
@@ -149,8 +150,8 @@ TEST_F(ProceduresTest, ScalingReadKeepsZeroForAnUnansweredValueAndTheSummaryItsL
     EXPECT_EQ(r.maxTurns, 16384u);
     EXPECT_EQ(r.maxTotalCounts, 65536.0 * 16384.0);
     EXPECT_EQ(r.programmedCounts, 65536u * 4096u);
-    EXPECT_EQ(state.summary.infoTurn, "8192");
-    EXPECT_EQ(state.summary.numTurns, "4096");
+    EXPECT_EQ(state.summary.textOf(Parameter::InfoTurn), "8192");
+    EXPECT_EQ(state.summary.textOf(Parameter::NumTurns), "4096");
 
     noReplyTo(cmd::kReadNumTurns);
     read = procedures->ReadScalingResolution();
@@ -158,7 +159,7 @@ TEST_F(ProceduresTest, ScalingReadKeepsZeroForAnUnansweredValueAndTheSummaryItsL
     EXPECT_EQ(read.maxTurns.value, std::optional<std::uint32_t>(16384));
     EXPECT_EQ(r.numTurns, 0u);
     EXPECT_EQ(r.totalCounts, 0u);
-    EXPECT_EQ(state.summary.numTurns, "4096");
+    EXPECT_EQ(state.summary.textOf(Parameter::NumTurns), "4096");
 }
 
 TEST_F(ProceduresTest, ProgrammedReadMakesTheCountsPerTurnOfTheStroke) {
@@ -170,8 +171,8 @@ TEST_F(ProceduresTest, ProgrammedReadMakesTheCountsPerTurnOfTheStroke) {
     EXPECT_EQ(state.resolution.totalCounts, 7200u);
     EXPECT_EQ(state.resolution.programmedCounts, 131072u);
     EXPECT_FLOAT_EQ(state.resolution.effectiveCountsPerTurn, 3600.0f);
-    EXPECT_EQ(state.summary.deltaPos, "7200");
-    EXPECT_EQ(state.summary.deltaUser, "131072");
+    EXPECT_EQ(state.summary.textOf(Parameter::DeltaPos), "7200");
+    EXPECT_EQ(state.summary.textOf(Parameter::DeltaUser), "131072");
 
     // A stroke held as 0 is 2^32; an unanswered DeltaPos keeps the counts held before.
     onDevice([](sim::Parameters& p) { p.deltaUser = 0; });
@@ -181,7 +182,7 @@ TEST_F(ProceduresTest, ProgrammedReadMakesTheCountsPerTurnOfTheStroke) {
     EXPECT_TRUE(read.deltaPos.failed());
     EXPECT_EQ(state.resolution.programmedCounts, params::resolution::kFullStroke);
     EXPECT_EQ(state.resolution.totalCounts, 7200u);
-    EXPECT_EQ(state.summary.deltaUser, "4294967296");
+    EXPECT_EQ(state.summary.textOf(Parameter::DeltaUser), "4294967296");
 }
 
 TEST_F(ProceduresTest, AnalogReadsItsDacWordAndHalfCounts) {
@@ -190,25 +191,26 @@ TEST_F(ProceduresTest, AnalogReadsItsDacWordAndHalfCounts) {
     EXPECT_FALSE(scaling.infoTurn.asked);
     EXPECT_EQ(state.resolution.infoTurn, params::resolution::kAnalogCountsPerTurn);
     EXPECT_EQ(state.resolution.maxInfoTurn, 4096u) << "the encoder sends twice its counts";
-    EXPECT_FALSE(state.summary.infoTurn.has_value());
+    EXPECT_FALSE(state.summary.textOf(Parameter::InfoTurn).has_value());
 
     const params::InterfaceRead read = procedures->RefreshInterface();
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.dacControl.value, std::optional<std::uint32_t>(0x1005));
     EXPECT_EQ(state.analog.kind, model::AnalogKind::Current);
-    EXPECT_EQ(state.summary.dacControl, std::to_string(0x1005));
+    EXPECT_EQ(state.summary.textOf(Parameter::DacControl), std::to_string(0x1005));
 
     const params::ProgrammedRead programmed = procedures->ReadProgrammedResolution();
     EXPECT_TRUE(programmed.ok);
     EXPECT_FALSE(programmed.deltaPos.asked);
     EXPECT_EQ(state.resolution.programmedCounts, 65536u);
-    EXPECT_EQ(state.summary.deltaUser, "131072") << "the file keeps the encoder's half counts";
+    EXPECT_EQ(state.summary.textOf(Parameter::DeltaUser), "131072")
+        << "the file keeps the encoder's half counts";
     // An odd word the page shows halved still goes to the file whole; a zero stroke as 2^33.
     for (const auto& [word, kept] :
          {std::pair<std::uint32_t, const char*>{2001, "2001"}, {0, "8589934592"}}) {
         onDevice([word = word](sim::Parameters& p) { p.deltaUser = word; });
         procedures->ReadProgrammedResolution();
-        EXPECT_EQ(state.summary.deltaUser, kept);
+        EXPECT_EQ(state.summary.textOf(Parameter::DeltaUser), kept);
     }
 
     noReplyTo(cmd::kReadAnalog);
@@ -225,7 +227,7 @@ TEST_F(ProceduresTest, ParallelReadsItsOptions) {
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.options.value, std::optional<std::uint8_t>(3));
     EXPECT_EQ(state.parallelOptions, 3);
-    EXPECT_EQ(state.summary.options, "3");
+    EXPECT_EQ(state.summary.textOf(Parameter::Options), "3");
     EXPECT_FALSE(read.ssiFormat.asked);
 }
 
@@ -241,22 +243,20 @@ TEST_F(ProceduresTest, ConfigurationChangeIsWrittenReadBackAndStored) {
     state.configuration.counterClockwise = false;
     noReplyTo(cmd::kMemoryAction);
     EXPECT_FALSE(procedures->commitConfiguration());
-    EXPECT_EQ(state.summary.configuration, "0");
+    EXPECT_EQ(state.summary.textOf(Parameter::Configuration), "0");
 }
 
-TEST_F(ProceduresTest, ClearingTheSummaryForgetsEveryValueAndTheConfigurationHint) {
+TEST_F(ProceduresTest, ClearingTheSummaryForgetsEveryValue) {
     connect(sim::Family::Parallel, Family::Parallel);
     procedures->readParameters();
-    state.summary.configurationHint = "output code:   binary";
-    state.summary.optionsHint = "enable Latch:   disabled";
     procedures->setSummaryBaudRate("9600");
-    ASSERT_TRUE(state.summary.configuration && state.summary.options && state.summary.numTurns);
+    ASSERT_TRUE(state.summary.textOf(Parameter::Configuration) &&
+                state.summary.textOf(Parameter::Options) &&
+                state.summary.textOf(Parameter::NumTurns));
+    EXPECT_EQ(state.summary.textOf(Parameter::BaudRate), "9600");
 
     procedures->clearSummary();
-    EXPECT_FALSE(state.summary.baudRate || state.summary.configuration || state.summary.options ||
-                 state.summary.numTurns || state.summary.preset);
-    EXPECT_TRUE(state.summary.configurationHint.empty());
-    EXPECT_EQ(state.summary.optionsHint, "enable Latch:   disabled");
+    EXPECT_EQ(state.summary, model::SummaryValues{});
 }
 
 }  // namespace
