@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-serialport-dev qt6-svg-dev
+    fonts-dejavu-core fonts-dejavu-extra
     libgtest-dev libgmock-dev
     clang-format python3
     clang libclang-rt-dev

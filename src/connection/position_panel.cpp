@@ -132,11 +132,13 @@ PositionPanel::PositionPanel(QWidget* parent) : PagePanel(QStringLiteral("Panel2
 void PositionPanel::layoutPage() {
     // Position group.
     Edit2->setGeometry(grid::kMarginM, kValueTop, kPositionWidth, kEditHeight);
+    const int unitLeft = Edit2->x() + Edit2->width() + kUnitGap;
     Label25->setGeometry(grid::kMarginM, kSplitCaptionTop, kTurnsWidth, kLabelHeight);
-    Label26->setGeometry(kCountsLeft, kSplitCaptionTop, kCountsWidth, kLabelHeight);
+    // The counts caption ("counts/rev:") is longer than its field is wide: it takes the room up
+    // to the dec/hex column.
+    Label26->setGeometry(kCountsLeft, kSplitCaptionTop, unitLeft - kCountsLeft, kLabelHeight);
     Edit3->setGeometry(grid::kMarginM, kSplitTop, kTurnsWidth, kEditHeight);
     Edit4->setGeometry(kCountsLeft, kSplitTop, kCountsWidth, kEditHeight);
-    const int unitLeft = Edit2->x() + Edit2->width() + kUnitGap;
     Label89->setGeometry(unitLeft, Edit2->y() + kUnitDrop, kUnitWidth, kLabelHeight);
     RadioButton1->setGeometry(unitLeft, kDecTop, kRadioWidth, kRadioHeight);
     RadioButton2->setGeometry(unitLeft, kHexTop, kRadioWidth, kRadioHeight);

@@ -2,6 +2,14 @@
 
 namespace orvo::params {
 
+namespace {
+
+// The logic types ("negativa (invertita)") are the longest items of any list: no list the input
+// column can hold shows them whole, so this one reaches into the room its short caption leaves.
+constexpr int kLogicListWidth = 140;
+
+}  // namespace
+
 using widgets::grid::rowTop;
 // The row builders of the panel kit (makeGroup, makeCaption, makeList, ...).
 using namespace widgets::panel;
@@ -95,7 +103,8 @@ ParallelPanel::ParallelPanel(QWidget* parent) : PagePanel(QStringLiteral("Panel5
 void ParallelPanel::layoutPage() {
     widgets::panel::placeFamilyGroups(*this, GroupBox18, GroupBox19);
 
-    widgets::panel::place(widgets::panel::ListRow{Label96, ComboBox19, Image12}, rowTop(0));
+    widgets::panel::placeWideList(widgets::panel::ListRow{Label96, ComboBox19, Image12}, rowTop(0),
+                                  kLogicListWidth);
     widgets::panel::place(widgets::panel::ListRow{Label97, ComboBox20, Image13}, rowTop(1));
     widgets::panel::place(widgets::panel::ListRow{Label98, ComboBox21, Image30}, rowTop(2));
     widgets::panel::place(widgets::panel::ListRow{Label99, ComboBox22, Image31}, rowTop(3));

@@ -27,6 +27,7 @@
 #include "widgets/apply_language.h"
 #include "widgets/grid.h"
 #include "widgets/pictures.h"
+#include "widgets/window_font.h"
 
 namespace orvo::shell {
 
@@ -43,9 +44,14 @@ constexpr const char* kAnimationClip = "File_data/reading.gif";
 
 constexpr int kHintDelayMs = 250;
 constexpr int kHintDurationMs = 30000;
+// The drop-down button of a list. The base style's is 19 pixels; the grid gives a list 110, and
+// the longest items ("CCW (inverted)") need the pixels a narrower button leaves. The arrow itself
+// is 8 pixels wide and keeps its size.
+constexpr int kListButtonWidth = 12;
 
-// Hints appear a quarter of a second after the pointer comes to rest.
-class HintTimingStyle : public QProxyStyle {
+// The window's look beyond the base style: hints appear a quarter of a second after the pointer
+// comes to rest, and a list's drop-down button is narrow, its text field wider by as much.
+class WindowStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -54,6 +60,25 @@ public:
             return kHintDelayMs;
         }
         return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField)) {
+            return rect;
+        }
+        const QRect button = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const int spare = button.width() - kListButtonWidth;
+        if (spare <= 0) {
+            return rect;
+        }
+        // The button is on the trailing side: right, or left in a right-to-left layout.
+        const bool rightToLeft = option->direction == Qt::RightToLeft;
+        if (sub == SC_ComboBoxArrow) {
+            return rightToLeft ? rect.adjusted(0, 0, -spare, 0) : rect.adjusted(spare, 0, 0, 0);
+        }
+        return rightToLeft ? rect.adjusted(-spare, 0, 0, 0) : rect.adjusted(0, 0, spare, 0);
     }
 };
 
@@ -91,6 +116,8 @@ QString productLinkFor(int languageCode, model::Family family) {
 TForm1::TForm1(PlatformBundle bundle, QWidget* parent)
     : QMainWindow(parent), bundle_(std::move(bundle)) {
     setObjectName(QStringLiteral("Form1"));
+    // Every control inherits the window's type unless it sets a size or weight of its own.
+    setFont(widgets::windowFont());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (bundle_.portLister == nullptr) {
@@ -248,8 +275,8 @@ void TForm1::buildFooter() {
 }
 
 void TForm1::FormCreate() {
-    if (dynamic_cast<HintTimingStyle*>(QApplication::style()) == nullptr) {
-        QApplication::setStyle(new HintTimingStyle(QApplication::style()->name()));
+    if (dynamic_cast<WindowStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new WindowStyle(QApplication::style()->name()));
     }
     const SettingsRead settings = readSettings(bundle_.workingFolder);
     Panel1->Label53->setVisible(settings.failed);

@@ -66,6 +66,13 @@ void place(const ListRow& row, int captionTop) {
     row.status->move(g::kStatusLeft, captionTop);
 }
 
+void placeWideList(const ListRow& row, int captionTop, int listWidth) {
+    place(row, captionTop);
+    const int listLeft = g::kInputLeft + kListWidth - listWidth;
+    row.list->setGeometry(listLeft, row.list->y(), listWidth, row.list->height());
+    row.caption->resize(listLeft - kCaptionGap - g::kCaptionLeft, row.caption->height());
+}
+
 void place(const EditRow& row, int captionTop) {
     const int inputTop = captionTop - g::kInputRaise;
     row.caption->setGeometry(g::kCaptionLeft, captionTop, kCaptionWidth, kCaptionHeight);

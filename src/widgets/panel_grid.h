@@ -20,7 +20,8 @@ namespace orvo::widgets::panel {
 
 // What the grid leaves open. An input 22 high, raised by the grid's 3 pixels, has its middle on
 // the middle of a 16-pixel caption and status picture, so the texts of a row line up.
-inline constexpr int kCaptionWidth = widgets::grid::kInputLeft - 5;
+inline constexpr int kCaptionGap = 5;  // between a caption's right edge and its input
+inline constexpr int kCaptionWidth = widgets::grid::kInputLeft - kCaptionGap;
 inline constexpr int kCaptionHeight = widgets::grid::kLabelHeight;
 inline constexpr int kInputHeight = 22;
 inline constexpr int kListWidth =
@@ -75,6 +76,9 @@ constexpr int limitsRowTop(int row) {
 void place(const ListRow& row, int captionTop);
 void place(const EditRow& row, int captionTop);
 void place(const ValueRow& row, int captionTop);
+// A list whose items the input column cannot hold: it keeps its row's right edge and status
+// picture and reaches left into the caption column, which its caption must leave free.
+void placeWideList(const ListRow& row, int captionTop, int listWidth);
 // Side by side across the group between its margins, all of one width.
 void placeModeButtons(std::initializer_list<QToolButton*> buttons, int captionTop, int groupWidth);
 // The stop button one row below the start button, in the order the operator presses them.

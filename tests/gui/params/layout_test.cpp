@@ -43,9 +43,9 @@ constexpr GridRow kGridRows[] = {
     {"Panel4", "Label80", "Label81", nullptr, Side::None, 25},
     {"Panel4", "Label77", "Label78", nullptr, Side::None, 50},
     {"Panel4", "Label85", "Label86", nullptr, Side::None, 75},
-    // Parallel.
-    {"Panel5", "Label96", "ComboBox19", "Image12", Side::Status, 30},
+    // Parallel (the logic list, first row, reaches further left: see below).
     {"Panel5", "Label97", "ComboBox20", "Image13", Side::Status, 55},
+    {"Panel5", "Label98", "ComboBox21", "Image30", Side::Status, 80},
     {"Panel5", "Label103", "ComboBox26", "Image35", Side::Status, 205},
     {"Panel5", "Label107", "Edit24", "BitBtn30", Side::Apply, 80},
     {"Panel5", "Label117", "Edit27", "BitBtn32", Side::Apply, 80},
@@ -81,6 +81,25 @@ TEST(FamilyPanelLayout, RowsFollowTheGrid) {
             EXPECT_EQ(input->x() + input->width(), side->x());
         }
     }
+}
+
+// No list the input column can hold shows the logic types whole, so the logic list starts left of
+// the column, in the room its short caption leaves; it keeps the row's top, its right edge and
+// its status picture where every other list row has them.
+TEST(FamilyPanelLayout, TheLogicListReachesIntoTheCaptionColumnAndKeepsTheRest) {
+    FamilyPanels f;
+    const ParallelPanel& p = *f.parallel;
+    const QComboBox* logic = p.ComboBox19;
+    const QComboBox* latch = p.ComboBox20;
+    EXPECT_LT(logic->x(), 185);
+    EXPECT_EQ(logic->y(), 27);
+    EXPECT_EQ(logic->height(), latch->height());
+    EXPECT_EQ(logic->geometry().right(), latch->geometry().right());
+    EXPECT_EQ(p.Image12->geometry(), QRect(300, 30, 16, 16));
+    // The caption still starts in the caption column and ends before the list.
+    EXPECT_EQ(p.Label96->x(), 0);
+    EXPECT_EQ(p.Label96->y(), 30);
+    EXPECT_LT(p.Label96->geometry().right(), logic->x());
 }
 
 TEST(FamilyPanelLayout, GroupsFillThePanelSideBySide) {
