@@ -105,9 +105,7 @@ void PositionMonitor::showPreset(const params::InterfaceRead& read) {
 }
 
 void PositionMonitor::showProgrammingError(const QString& text) {
-    panel_.Label72->setText(text);
-    panel_.Label72->show();
-    panel_.Label105->hide();
+    panel_.showProgrammingError(text);
 }
 
 void PositionMonitor::startPolling() {
@@ -248,11 +246,8 @@ void PositionMonitor::readDiagnostics() {
     const auto show = [&panel](QLabel* label, QLabel* sign, bool raised) {
         label->setVisible(raised);
         sign->setVisible(raised);
-        if (raised) {
-            panel.Label105->hide();
-        } else {
-            panel.applyNoErrorRule();
-        }
+        // A raised label hides the no-error label; the programming error moves below it.
+        panel.applyNoErrorRule();
     };
     show(panel.Label91, panel.Image7, diagnostics->cableDisconnected);
     show(panel.Label92, panel.Image9, diagnostics->overTemperature);

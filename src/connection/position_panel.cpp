@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <algorithm>
 
 #include "widgets/grid.h"
 #include "widgets/pictures.h"
@@ -52,7 +53,7 @@ constexpr int kCableTop = 40;
 constexpr int kOvertemperatureTop = 60;
 constexpr int kProgrammingErrorTop = 80;
 constexpr int kDiagnosticTextWidth = 150;
-// The teach errors run over two lines; a smaller type lets both fit above the group's bottom.
+// The teach errors run over several lines; a smaller type lets them fit above the group's bottom.
 constexpr int kProgrammingErrorPixelSize = 11;
 constexpr int kGroupFrameBottom = 3;
 
@@ -165,9 +166,7 @@ void PositionPanel::layoutPage() {
     Label92->setGeometry(kDiagnosticTextLeft, kOvertemperatureTop, kDiagnosticTextWidth,
                          kLabelHeight);
     Image9->setGeometry(grid::kMarginM, kOvertemperatureTop, grid::kStatusSize, grid::kStatusSize);
-    Label72->setGeometry(grid::kMarginM, kProgrammingErrorTop,
-                         GroupBox14->width() - 2 * grid::kMarginM,
-                         groupHeight - kGroupFrameBottom - kProgrammingErrorTop);
+    placeProgrammingError();
 
     resize(grid::kPageWidth, stripHeight());
 
@@ -196,6 +195,28 @@ int PositionPanel::stripHeight() const {
 
 void PositionPanel::applyNoErrorRule() {
     Label105->setVisible(Label91->isHidden() && Label92->isHidden() && Label72->isHidden());
+    placeProgrammingError();
+}
+
+void PositionPanel::placeProgrammingError() {
+    // Below the overtemperature row when it shows, below the cable row when that one alone
+    // shows, else from the no-error row, which the error replaces.
+    int top = kNoErrorTop;
+    if (!Label92->isHidden()) {
+        top = kProgrammingErrorTop;
+    } else if (!Label91->isHidden()) {
+        top = kOvertemperatureTop;
+    }
+    const int bottom = GroupBox14->height() - kGroupFrameBottom;
+    Label72->setGeometry(grid::kMarginM, top, GroupBox14->width() - 2 * grid::kMarginM,
+                         std::max(0, bottom - top));
+}
+
+void PositionPanel::showProgrammingError(const QString& text) {
+    Label72->setText(text);
+    Label72->show();
+    Label105->hide();
+    placeProgrammingError();
 }
 
 void PositionPanel::hideProgrammingError() {

@@ -34,8 +34,17 @@ public:
     // Whenever an error label is hidden, the no-error label comes back unless another error
     // label is still shown.
     void applyNoErrorRule();
+    // A teach error in the programming-error label, in place of the no-error label.
+    void showProgrammingError(const QString& text);
     void hideProgrammingError();
 
+private:
+    // The programming error takes the rows from the first one no diagnostic label holds down to
+    // the group's bottom: its longer texts run over four or five lines, which the one row below
+    // the diagnostics would clip.
+    void placeProgrammingError();
+
+public:
     // Position group.
     QGroupBox* GroupBox3 = nullptr;
     QLineEdit* Edit2 = nullptr;            // position

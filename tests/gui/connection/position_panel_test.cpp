@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QPalette>
+#include <string>
 
 #include "support/panel_checks.h"
+#include "text/catalogue.h"
+#include "widgets/window_font.h"
 
 namespace orvo::connection {
 namespace {
@@ -91,14 +94,66 @@ TEST_F(PositionPanelTest, PresetAndDiagnosticsGroupsPlaceTheirControls) {
     EXPECT_EQ(panel.Image7->pos(), QPoint(10, 40));
     EXPECT_EQ(panel.Label92->pos(), QPoint(36, 60));
     EXPECT_EQ(panel.Image9->pos(), QPoint(10, 60));
-    EXPECT_EQ(panel.Label72->pos(), QPoint(10, 80));
+    // The programming error, with no diagnostic raised, replaces the no-error label.
+    EXPECT_EQ(panel.Label72->pos(), QPoint(10, 30));
+}
+
+// The teach errors run over up to five lines at the group's width. Shown alone, one replaces the
+// no-error label and has the group down to its bottom; a raised diagnostic keeps its row, and the
+// error starts below it.
+TEST_F(PositionPanelTest, TheProgrammingErrorTakesTheRowsBelowTheRaisedDiagnostics) {
+    panel.setFont(widgets::windowFont());
+    panel.layoutPage();
+    const struct {
+        const char* name;
+        bool cable;
+        bool overtemperature;
+        int top;
+    } cases[] = {
+        {"no diagnostic", false, false, 30},
+        {"cable", true, false, 60},
+        {"overtemperature", false, true, 80},
+        {"both", true, true, 80},
+    };
+    for (const text::Language language : {text::Language::Italian, text::Language::English}) {
+        const text::Catalogue catalogue(language);
+        for (const char* key :
+             {"MsgCourseDisplayAbovePhysical", "MsgCourseMaxExceeded", "MsgCourseTooShort"}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(key) + ", " + c.name);
+                panel.resetPageState();
+                panel.Label91->setVisible(c.cable);
+                panel.Label92->setVisible(c.overtemperature);
+                panel.applyNoErrorRule();
+                panel.showProgrammingError(catalogue.text(key));
+                EXPECT_TRUE(panel.Label105->isHidden());
+                EXPECT_EQ(panel.Label72->pos(), QPoint(10, c.top));
+                EXPECT_EQ(panel.Label72->y() + panel.Label72->height(),
+                          panel.GroupBox14->height() - 3);
+                if (!c.cable && !c.overtemperature) {
+                    const QLabel& error = *panel.Label72;
+                    EXPECT_LE(error.heightForWidth(error.width()), error.height())
+                        << error.text().toStdString();
+                }
+                // A diagnostic raised later pushes the error below it.
+                panel.Label92->show();
+                panel.applyNoErrorRule();
+                EXPECT_EQ(panel.Label72->y(), 80);
+            }
+        }
+    }
+    panel.hideProgrammingError();
+    panel.Label91->hide();
+    panel.Label92->hide();
+    panel.applyNoErrorRule();
+    EXPECT_FALSE(panel.Label105->isHidden());
 }
 
 TEST_F(PositionPanelTest, ShownControlsFitTheirGroups) {
     test::expectTidyGroups(panel);
 }
 
-// With every diagnostic shown at once (no-error label hidden, as the polling does), the
+// With every diagnostic shown at once (the no-error rule applied, as the polling does), the
 // warning signs and their texts still stay apart and inside the group.
 TEST_F(PositionPanelTest, AllDiagnosticsShownTogetherStayTidy) {
     panel.Label105->hide();
@@ -108,6 +163,7 @@ TEST_F(PositionPanelTest, AllDiagnosticsShownTogetherStayTidy) {
           static_cast<QWidget*>(panel.Label72)}) {
         shown->show();
     }
+    panel.applyNoErrorRule();
     test::expectTidyGroups(panel);
 }
 
