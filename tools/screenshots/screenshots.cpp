@@ -47,7 +47,10 @@ int main(int argc, char* argv[]) {
     orvo::shell::PlatformBundle bundle;
     bundle.serialDevices = ports.deviceFactory();
     bundle.portLister = &lister;
-    bundle.computerName = [] { return std::string("QUBA-screenshots"); };
+    // A service technician's PC for every page but the factory one, which opens only on the
+    // maker's own computers.
+    std::string computerName = "SERVICE-PC";
+    bundle.computerName = [&computerName] { return computerName; };
     bundle.openUrl = [](const QString&) {};
     bundle.workingFolder = std::filesystem::current_path();
 
@@ -93,8 +96,11 @@ int main(int argc, char* argv[]) {
                 window.fileProcedures().load(chooseFile);
                 std::filesystem::remove(file);
                 failures += !save(&window, folder, QStringLiteral("loadsave-") + suffix);
+                computerName = "QUBA-screenshots";
+                window.connectionPage().BitBtn4Click();
                 window.SpeedButton8Click();
                 failures += !save(&window, folder, QStringLiteral("factory-") + suffix);
+                computerName = "SERVICE-PC";
             }
             window.SpeedButton2Click();
             ports.removePort(path);
