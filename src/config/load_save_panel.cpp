@@ -134,8 +134,9 @@ void LoadSavePanel::setSummaryCaptions(Family family, const TextLookup& text) {
     if (family == Family::None) {
         return;
     }
-    GroupBox7->setTitle(QStringLiteral("   ") + text(model::profileOf(family).captionKey) +
-                        QStringLiteral("   "));
+    widgets::setGroupTitle(
+        GroupBox7,
+        QStringLiteral("   ") + text(model::profileOf(family).captionKey) + QStringLiteral("   "));
     const SummaryRows rows = summaryRows(family, {});
     for (int row = 1; row <= kSummaryRows; ++row) {
         const SummaryRow& r = rows.rows[static_cast<std::size_t>(row - 1)];

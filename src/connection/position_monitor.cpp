@@ -4,6 +4,7 @@
 
 #include "connection/position_panel.h"
 #include "params/configuration_register.h"
+#include "widgets/controls.h"
 
 namespace orvo::connection {
 
@@ -67,8 +68,8 @@ void PositionMonitor::showPresetHints() {
 void PositionMonitor::showConfiguration() {
     // The preset group names the function in force, for every family.
     const bool offset = state_.configuration.offset;
-    panel_.GroupBox4->setTitle(offset ? QStringLiteral("   Offset   ")
-                                      : QStringLiteral("   Preset   "));
+    widgets::setGroupTitle(
+        panel_.GroupBox4, offset ? QStringLiteral("   Offset   ") : QStringLiteral("   Preset   "));
     panel_.BitBtn8->setText(catalogue_.text(offset ? "TxtActivateOffset" : "TxtActivatePreset"));
     panel_.GroupBox4->setEnabled(state_.configuration.presetEnabled);
 }

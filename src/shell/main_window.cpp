@@ -179,6 +179,7 @@ void TForm1::buildMenus() {
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
     file1 = menuBar()->addMenu(QString());
     file1->setObjectName(QStringLiteral("file1"));
     Identification1 = action("Identification1", this);

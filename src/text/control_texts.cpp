@@ -268,6 +268,87 @@ constexpr TextBinding kTextBindings[] = {
     {"SpeedButton13", Hint, "HintProgCyclic"},
     {"SpeedButton10", Hint, "HintProgCyclic"},
     {"SpeedButton16", Hint, "HintProgCyclic"},
+    // Names and descriptions read by screen readers where the caption alone would not tell the
+    // control apart. Group boxes take their caption, without its padding blanks, as their name.
+    {"MainMenu", Name, "TxtNameMainMenu"},
+    {"SpeedButton7", Name, "TxtLoadSaveMenu"},
+    {"Image10", Name, "TxtNameLogo"},
+    {"Image37", Name, "TxtNameItalianFlag"},
+    {"Image38", Name, "TxtNameBritishFlag"},
+    {"Edit2", Name, "TxtNamePositionValue"},
+    {"Animate1", Name, "TxtNameReadingAnimation"},
+    {"Edit5", Name, "TxtPresetValue"},
+    {"Image7", Name, "TxtCableDisconnected"},
+    {"Image9", Name, "TxtOvertemperature"},
+    {"Button1", Name, "TxtNameReadShiftedBits"},
+    {"SpeedButton5", Name, "TxtNameStartStopFixed"},
+    {"SpeedButton5", Description, "TxtDescFixedOutput"},
+    {"SpeedButton6", Name, "TxtNameStartStopCyclic"},
+    {"SpeedButton6", Description, "TxtDescCyclicOutput"},
+    {"SpeedButton9", Name, "TxtNameProgFixed"},
+    {"SpeedButton9", Description, "TxtDescFixedOutput"},
+    {"SpeedButton10", Name, "TxtNameProgCyclic"},
+    {"SpeedButton10", Description, "TxtDescCyclicOutput"},
+    {"GroupBox21", Name, "TxtNameConfigSummary"},
+    {"Memo2", Name, "TxtNameProcedureLog"},
+    {"Edit12", Name, "TxtNameFrameSof"},
+    {"Edit13", Name, "TxtNameFrameId"},
+    {"Edit14", Name, "TxtNameFrameCmd"},
+    {"Edit15", Name, "TxtNameFrameData1"},
+    {"Edit16", Name, "TxtNameFrameData2"},
+    {"Edit17", Name, "TxtNameFrameData3"},
+    {"Edit18", Name, "TxtNameFrameData4"},
+    {"Edit19", Name, "TxtNameFrameCrc"},
+    {"Edit20", Name, "TxtNameFrameEof"},
+    {"BitBtn22", Name, "TxtNameSendTestMessage"},
+};
+
+// Caption, input, apply button, status picture.
+constexpr CaptionedRow kCaptionedRows[] = {
+    // Identification page.
+    {"Label18", "ComboBox1", "", ""},
+    {"Label19", "ComboBox2", "BitBtn2", ""},
+    // Position strip.
+    {"Label25", "Edit3", "", ""},
+    {"Label26", "Edit4", "", ""},
+    // SSI panel.
+    {"Label27", "Edit6", "BitBtn9", ""},
+    {"Label28", "ComboBox3", "", "Image21"},
+    {"Label29", "ComboBox4", "", "Image22"},
+    {"Label30", "ComboBox5", "", "Image23"},
+    {"Label31", "ComboBox6", "", "Image24"},
+    {"Label32", "ComboBox7", "", "Image25"},
+    {"Label33", "ComboBox8", "", "Image26"},
+    {"Label34", "ComboBox9", "", "Image27"},
+    {"Label35", "ComboBox10", "", "Image28"},
+    {"Label39", "Edit7", "BitBtn11", ""},
+    {"Label40", "Edit8", "BitBtn12", ""},
+    {"Label49", "Edit9", "BitBtn14", ""},
+    {"Label52", "Edit10", "BitBtn15", ""},
+    // Analog panel.
+    {"Label73", "ComboBox13", "", "Image1"},
+    {"Label74", "ComboBox14", "", "Image2"},
+    {"Label76", "ComboBox16", "", "Image4"},
+    {"Label82", "ComboBox17", "", "Image5"},
+    {"Label83", "ComboBox18", "", "Image6"},
+    {"Label79", "Edit21", "BitBtn23", ""},
+    {"Label84", "Edit22", "BitBtn24", ""},
+    // Parallel panel.
+    {"Label96", "ComboBox19", "", "Image12"},
+    {"Label97", "ComboBox20", "", "Image13"},
+    {"Label98", "ComboBox21", "", "Image30"},
+    {"Label99", "ComboBox22", "", "Image31"},
+    {"Label100", "ComboBox23", "", "Image32"},
+    {"Label101", "ComboBox24", "", "Image33"},
+    {"Label102", "ComboBox25", "", "Image34"},
+    {"Label103", "ComboBox26", "", "Image35"},
+    {"Label107", "Edit24", "BitBtn30", ""},
+    {"Label108", "Edit25", "BitBtn31", ""},
+    {"Label117", "Edit27", "BitBtn32", ""},
+    {"Label118", "Edit26", "BitBtn33", ""},
+    // Factory page.
+    {"Label64", "Edit11", "BitBtn21", ""},
+    {"Label11", "Edit1", "BitBtn3", ""},
 };
 // clang-format on
 
@@ -306,6 +387,21 @@ std::span<const TextBinding> textBindings() {
 }
 std::span<const ListBinding> listBindings() {
     return kListBindings;
+}
+std::span<const CaptionedRow> captionedRows() {
+    return kCaptionedRows;
+}
+StatusTextKeys statusTextKeys() {
+    return {"TxtStatusNone", "TxtStatusDone", "TxtStatusFailed"};
+}
+
+std::string_view captionKeyOf(std::string_view object) {
+    for (const TextBinding& binding : kTextBindings) {
+        if (binding.object == object && binding.target == BindingTarget::Caption) {
+            return binding.key;
+        }
+    }
+    return {};
 }
 
 }  // namespace orvo::text

@@ -1,8 +1,9 @@
 #pragma once
 
-// Which control shows which catalogue text, and which lists are refilled with which items. The
-// tables name controls by objectName, so they can list every control of every page before all
-// pages exist; widgets/apply_language.h puts the texts into the controls.
+// Which control shows which catalogue text, which lists are refilled with which items, and which
+// names and descriptions a screen reader reads for each control. The tables name controls by
+// objectName, so they can list every control of every page before all pages exist;
+// widgets/apply_language.h puts the texts into the controls.
 
 #include <span>
 #include <string_view>
@@ -16,6 +17,8 @@ enum class BindingTarget {
     Hint,          // tool tip
     WindowTitle,   // caption of the window that holds the root; the object name is informative
     BlankCaption,  // a single blank, no catalogue key
+    Name,          // accessible name, for a control whose caption is missing or not its own
+    Description,   // accessible description, read after the name
 };
 
 struct TextBinding {
@@ -31,7 +34,32 @@ struct ListBinding {
     std::span<const std::string_view> itemKeys;
 };
 
+// A parameter row: its caption label names the row's input, and names its apply button and its
+// status picture after the caption ("Apply - counts per revolution"), so each row's controls
+// read apart from every other row's. Apply and status are empty where the row has none.
+struct CaptionedRow {
+    std::string_view caption;  // a label bound to a Caption text
+    std::string_view input;    // the list or entry field of the row
+    std::string_view apply;
+    std::string_view status;
+};
+
+// The words a status picture's description says for each of its states.
+struct StatusTextKeys {
+    std::string_view none;
+    std::string_view done;
+    std::string_view failed;
+};
+
+// The accessible name of an apply button or a status picture: one of these, " - ", the caption.
+inline constexpr std::string_view kApplyNameKey = "TxtNameApply";
+inline constexpr std::string_view kStatusNameKey = "TxtNameResult";
+
 std::span<const TextBinding> textBindings();
 std::span<const ListBinding> listBindings();
+std::span<const CaptionedRow> captionedRows();
+StatusTextKeys statusTextKeys();
+// The key of the Caption binding of an object, or an empty view when it has none.
+std::string_view captionKeyOf(std::string_view object);
 
 }  // namespace orvo::text

@@ -1,7 +1,8 @@
 #pragma once
 
 // The one routine that puts the texts of the current language into the controls named by the
-// control-text tables. A control that is not there is skipped and reported.
+// control-text tables: captions, hints, list items, and the names and descriptions a screen
+// reader reads. A control that is not there is skipped and reported.
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,9 @@ struct LanguageApplyReport {
     QStringList unsupportedObjects;
 };
 
-// Puts the catalogue's current texts into the controls named by the tables. Objects are looked
+// Puts the catalogue's current texts into the controls named by the tables, names each captioned
+// row's input, apply button and status picture after its caption, and gives every status picture
+// the words for its states. Objects are looked
 // up by objectName under root and under each extra root (for menus or windows that root does not
 // own); objectNames are unique across them. Refilled lists are left without a selection and
 // emit no change signals, because a list position set from code must not run a change handler.

@@ -44,6 +44,28 @@ StatusImage::StatusImage(const QString& objectName, QWidget* parent) : QLabel(pa
 void StatusImage::setStatus(RowStatus status) {
     status_ = status;
     setPixmap(pictures::statusPixmap(status));
+    describeStatus();
+}
+
+void StatusImage::setStatusTexts(const QString& none, const QString& done, const QString& failed) {
+    noneText_ = none;
+    doneText_ = done;
+    failedText_ = failed;
+    describeStatus();
+}
+
+void StatusImage::describeStatus() {
+    switch (status_) {
+        case RowStatus::None:
+            setAccessibleDescription(noneText_);
+            break;
+        case RowStatus::Success:
+            setAccessibleDescription(doneText_);
+            break;
+        case RowStatus::Failure:
+            setAccessibleDescription(failedText_);
+            break;
+    }
 }
 
 SpeedButton::SpeedButton(const QString& objectName, const QString& iconPath, QWidget* parent)
@@ -108,6 +130,19 @@ void AnimationView::stop() {
 
 bool AnimationView::isPlaying() const {
     return playing_;
+}
+
+QString nameFromCaption(const QString& caption) {
+    QString name = caption.simplified();
+    if (name.endsWith(u':')) {
+        name.chop(1);
+    }
+    return name.trimmed();
+}
+
+void setGroupTitle(QGroupBox* group, const QString& title) {
+    group->setTitle(title);
+    group->setAccessibleName(nameFromCaption(title));
 }
 
 QLabel* makeLabel(const QString& objectName, QWidget* parent, const QString& text) {

@@ -4,6 +4,7 @@
 // picture, the 16 x 16 status picture of a parameter row, the page buttons of the left column
 // and the reading animation.
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -45,16 +46,24 @@ private:
 
 enum class RowStatus { None, Success, Failure };
 
-// The status picture beside a parameter row.
+// The status picture beside a parameter row. A screen reader cannot see the picture, so its
+// accessible description says the state in words, in the language the window shows.
 class StatusImage : public QLabel {
     Q_OBJECT
 public:
     StatusImage(const QString& objectName, QWidget* parent);
     void setStatus(RowStatus status);
     RowStatus status() const { return status_; }
+    // The words for no outcome, success and failure; the description follows at once.
+    void setStatusTexts(const QString& none, const QString& done, const QString& failed);
 
 private:
+    void describeStatus();
+
     RowStatus status_ = RowStatus::None;
+    QString noneText_;
+    QString doneText_;
+    QString failedText_;
 };
 
 // A large button of the page column; the button of the page being shown is drawn flat.
@@ -86,6 +95,12 @@ private:
     QMovie* movie_ = nullptr;
     bool playing_ = false;
 };
+
+// The accessible name a caption gives: without the blanks that pad group titles, the colon that
+// ends field captions, or the line breaks of two-line buttons.
+QString nameFromCaption(const QString& caption);
+// A group's title, and the same title, trimmed, as the name a screen reader reads for the group.
+void setGroupTitle(QGroupBox* group, const QString& title);
 
 // A plain label with an objectName, for the long lists of captions and values.
 QLabel* makeLabel(const QString& objectName, QWidget* parent, const QString& text = {});

@@ -45,7 +45,7 @@ TEST(LanguageCode, CodesWrittenForEachLanguageReadBackAsThatLanguage) {
 
 TEST(CatalogueTable, HoldsEveryEntryOnceWithBothTexts) {
     const auto entries = catalogueEntries();
-    EXPECT_EQ(entries.size(), 197u);
+    EXPECT_EQ(entries.size(), 227u);
 
     std::set<std::string_view> keys;
     for (const auto& entry : entries) {

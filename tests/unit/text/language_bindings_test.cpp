@@ -1,5 +1,6 @@
 #include "text/control_texts.h"
 #include "widgets/apply_language.h"
+#include "widgets/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,38 @@ TEST(LanguageBindingTable, MessagesAndLogLinesAreNotBound) {
     EXPECT_FALSE(hasBinding("Label1", BindingTarget::Caption, "TxtBaudRate"));
 }
 
+// A row's controls are named from the caption's own binding, so that caption and names always
+// agree; a control named by a row as well as by a Name binding would be named twice.
+TEST(LanguageBindingTable, CaptionedRowsNameEachControlOnceFromABoundCaption) {
+    std::set<std::string_view> named;
+    for (const auto& binding : textBindings()) {
+        if (binding.target == BindingTarget::Name) {
+            EXPECT_TRUE(named.insert(binding.object).second) << binding.object;
+        }
+    }
+    for (const auto& row : captionedRows()) {
+        EXPECT_FALSE(captionKeyOf(row.caption).empty()) << row.caption << " has no caption";
+        EXPECT_FALSE(row.input.empty()) << row.caption;
+        for (const auto object : {row.input, row.apply, row.status}) {
+            if (!object.empty()) {
+                EXPECT_TRUE(named.insert(object).second) << object << " is named twice";
+            }
+        }
+    }
+    EXPECT_TRUE(Catalogue::contains(kApplyNameKey));
+    EXPECT_TRUE(Catalogue::contains(kStatusNameKey));
+    const StatusTextKeys status = statusTextKeys();
+    for (const auto key : {status.none, status.done, status.failed}) {
+        EXPECT_TRUE(Catalogue::contains(key)) << key;
+    }
+}
+
+TEST(LanguageBindingTable, CaptionKeyOfFindsOnlyCaptions) {
+    EXPECT_EQ(captionKeyOf("Label27"), "TxtSsiClockNumber");  // bound for a hint as well
+    EXPECT_EQ(captionKeyOf("Edit6"), "");                     // a hint only
+    EXPECT_EQ(captionKeyOf("NoSuchControl"), "");
+}
+
 // --- Applying to widgets --------------------------------------------------------------------
 
 // A small window with controls named like the real ones.
@@ -246,6 +279,76 @@ TEST(ApplyLanguage, PutsTheTextsOfTheLanguageIntoTheControls) {
         }
         EXPECT_EQ(items, row.outputCodes);
         EXPECT_EQ(w.comboBox5->currentIndex(), -1);
+    }
+}
+
+// What a screen reader reads: group titles without their padding, a row's list, apply button
+// and status picture named after the row's caption, and names and descriptions of their own.
+struct AccessibleRow {
+    Language language;
+    const char* group;
+    const char* list;
+    const char* apply;
+    const char* status;
+    const char* statusDone;
+    const char* modeName;
+    const char* modeDescription;
+};
+
+const AccessibleRow kAccessibleRows[] = {
+    {Language::Italian, "Porta COM", "porta", "Applica - numero clock SSI", "Esito - timeout SSI",
+     "eseguito", "Start/Stop fisso",
+     "uscita fissa: al di fuori della corsa il segnale ha valore fisso"},
+    {Language::English, "COM port", "port", "Apply - SSI clock number", "Result - SSI timeout",
+     "done", "Start/Stop fixed",
+     "fixed output: beyond the course limits the signal has a fixed value"},
+};
+
+TEST(ApplyLanguage, NamesAndDescribesControlsForScreenReaders) {
+    Window w;
+    auto* comboBox1 = new QComboBox(w.groupBox1);
+    comboBox1->setObjectName("ComboBox1");
+    auto* label27 = new QLabel(w.root.get());
+    label27->setObjectName("Label27");
+    auto* bitBtn9 = new BitBtn("BitBtn9", BitBtn::Kind::Apply, w.root.get());
+    auto* image21 = new StatusImage("Image21", w.root.get());
+    auto* speedButton5 = new QToolButton(w.root.get());
+    speedButton5->setObjectName("SpeedButton5");
+
+    for (const auto& row : kAccessibleRows) {
+        SCOPED_TRACE(row.language == Language::Italian ? "Italian" : "English");
+        image21->setStatus(RowStatus::Success);
+        applyLanguage(w.root.get(), Catalogue(row.language));
+        EXPECT_EQ(w.groupBox1->accessibleName(), QString::fromUtf8(row.group));
+        EXPECT_EQ(comboBox1->accessibleName(), QString::fromUtf8(row.list));
+        EXPECT_EQ(w.label18->buddy(), comboBox1);
+        EXPECT_EQ(bitBtn9->accessibleName(), QString::fromUtf8(row.apply));
+        EXPECT_TRUE(bitBtn9->text().isEmpty());  // the glyph alone shows
+        EXPECT_EQ(image21->accessibleName(), QString::fromUtf8(row.status));
+        EXPECT_EQ(image21->accessibleDescription(), QString::fromUtf8(row.statusDone));
+        EXPECT_EQ(speedButton5->accessibleName(), QString::fromUtf8(row.modeName));
+        EXPECT_EQ(speedButton5->accessibleDescription(), QString::fromUtf8(row.modeDescription));
+        EXPECT_EQ(w.fileMenu->accessibleName(), "File");
+    }
+    // The picture's words follow its state at once.
+    image21->setStatus(RowStatus::Failure);
+    EXPECT_EQ(image21->accessibleDescription(), "failed");
+    image21->setStatus(RowStatus::None);
+    EXPECT_EQ(image21->accessibleDescription(), "no result");
+    EXPECT_EQ(label27->text(), "SSI clock number:");
+}
+
+TEST(ApplyLanguage, NameFromCaptionDropsPaddingColonAndLineBreaks) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"   Serial number   ", "Serial number"},
+        {"Node ID:", "Node ID"},
+        {"Load/ save \nconfiguration", "Load/ save configuration"},
+        {"select preset/offset:", "select preset/offset"},
+        {"   ", ""},
+        {"Start/Stop", "Start/Stop"},
+    };
+    for (const auto& [caption, name] : rows) {
+        EXPECT_EQ(nameFromCaption(QString::fromUtf8(caption)), QString::fromUtf8(name)) << caption;
     }
 }
 
