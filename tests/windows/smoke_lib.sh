@@ -50,7 +50,8 @@ start_sim() {
     sim=$(realpath "$1")
     shift 2
     mkdir -p "$SCRATCH/sim"
-    (cd "$SCRATCH/sim" && exec "$sim" "$@" >"$SCRATCH/sim/out.txt" 2>"$SCRATCH/sim/err.txt") &
+    # Under a time limit too, so that nothing outlives a test that was itself ended.
+    (cd "$SCRATCH/sim" && exec timeout 900 "$sim" "$@" >"$SCRATCH/sim/out.txt" 2>"$SCRATCH/sim/err.txt") &
     sim_pid=$!
     wait_for 30 "simulator on a pseudo-terminal" grep -qs '^serving ' "$SCRATCH/sim/out.txt"
     local pts

@@ -12,7 +12,7 @@ start_sim "$sim" COM5 --verbose --serial 4242
 # A copy of the installed folder: the window writes its settings file into File_data/.
 cp -r "$installed" "$SCRATCH/app"
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCRATCH/display" 2>/dev/null &
+timeout 900 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCRATCH/display" 2>/dev/null &
 xvfb_pid=$!
 cleanup_hooks+=("kill $xvfb_pid; wait $xvfb_pid")
 wait_for 30 "virtual display" test -s "$SCRATCH/display"
@@ -29,7 +29,7 @@ echo "window shown after $(((shown - started) / 1000000)) ms"
 
 # The search button's place in the window (the layout is the same on every system).
 rx() { grep -c '^rx' "$SCRATCH/sim/err.txt" || true; }
-xdotool mousemove --window "$window" 215 72 click 1
+timeout 30 xdotool mousemove --window "$window" 215 72 click 1
 # The search probes node 0, then the encoder's identification is read from its own node.
 wait_for 60 "search probe" grep -q '^rx 7C  00  10 ' "$SCRATCH/sim/err.txt"
 for command in 11 13 15; do
@@ -46,7 +46,7 @@ while [ $((SECONDS - quiet_since)) -lt 1 ]; do
         last=$now quiet_since=$SECONDS
     fi
 done
-import -window "$window" "$SCRATCH/windows-identification.png" ||
+timeout 60 import -window "$window" "$SCRATCH/windows-identification.png" ||
     fail "no screenshot"
 echo "screenshot: $SCRATCH/windows-identification.png"
 echo "orvo-config.exe: window, search and identification under Wine: ok"
