@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Wine for the Windows build's tests, sourced by them: a private prefix (WINEPREFIX must be
 # set, inside the build folder), no debug output, no install dialogs, and a time limit on every
 # call so that nothing can hang a run.

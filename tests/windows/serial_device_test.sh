@@ -6,7 +6,7 @@ SCRATCH=$2
 source "$(dirname "$0")/smoke_lib.sh"
 
 wine_prepare
-timeout 900 python3 "$here/pty_echo.py" >"$SCRATCH/pty.txt" &
+timeout 900 python3 "$(dirname "$0")/pty_echo.py" >"$SCRATCH/pty.txt" &
 echo_pid=$!
 cleanup_hooks+=("kill $echo_pid; wait $echo_pid")
 wait_for 30 "echoing pseudo-terminal" test -s "$SCRATCH/pty.txt"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Windows smoke tests: a scratch folder, the simulated encoder on a pseudo-terminal
 # mapped into Wine as a COM port, and waits on conditions with a deadline. Sourced; the caller
 # sets WINEPREFIX and names its scratch folder in SCRATCH.

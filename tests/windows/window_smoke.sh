@@ -16,7 +16,8 @@ timeout 900 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$SCRATCH/di
 xvfb_pid=$!
 cleanup_hooks+=("kill $xvfb_pid; wait $xvfb_pid")
 wait_for 30 "virtual display" test -s "$SCRATCH/display"
-export DISPLAY=":$(cat "$SCRATCH/display")"
+DISPLAY=":$(cat "$SCRATCH/display")"
+export DISPLAY
 
 started=$(date +%s%N)
 wine_run 300 "$SCRATCH/app/orvo-config.exe" >"$SCRATCH/window.txt" 2>&1 &
