@@ -1,5 +1,6 @@
-// Builds the real platform bundle (termios serial ports, the system's port list, the desktop's
-// dialogs and web browser) and runs the main window in the current working folder.
+// Builds the real platform bundle (the system's serial ports and port list, the desktop's
+// dialogs and web browser) and runs the main window in the working folder: the current folder on
+// Linux, the program's own (or a per-user one) on Windows.
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,8 +13,10 @@
 #include <filesystem>
 
 #include "platform/computer_name.h"
+#include "platform/console.h"
 #include "platform/system_port_lister.h"
-#include "platform/termios_serial_device.h"
+#include "platform/system_serial_device.h"
+#include "platform/working_folder.h"
 #include "shell/main_window.h"
 #include "shell/qt_dialogs.h"
 
@@ -37,7 +40,7 @@ bool displayAvailable(int argc, char* argv[]) {
             return true;
         }
     }
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+    return orvo::platform::displayConfigured() || set("QT_QPA_PLATFORM");
 }
 
 }  // namespace
@@ -64,14 +67,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVO - programmable encoder"));
     try {
-        const std::filesystem::path workingFolder = std::filesystem::current_path();
+        const std::filesystem::path workingFolder = orvo::platform::defaultWorkingFolder();
         orvo::platform::SystemPortLister ports(workingFolder);
         orvo::shell::QtDialogs dialogs;
 
         orvo::shell::PlatformBundle bundle;
-        bundle.serialDevices = [] {
-            return std::make_unique<orvo::platform::TermiosSerialDevice>();
-        };
+        bundle.serialDevices = orvo::platform::makeSystemSerialDevice;
         bundle.portLister = &ports;
         bundle.computerName = orvo::platform::computerName;
         bundle.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };

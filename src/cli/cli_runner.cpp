@@ -1,13 +1,10 @@
 #include "cli/cli_runner.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QString>
-#include <chrono>
-#include <ctime>
 #include <fstream>
-#include <iomanip>
 #include <mutex>
-#include <sstream>
 
 #include "config/config_file.h"
 #include "connection/identification.h"
@@ -32,32 +29,21 @@ constexpr std::uint32_t kBatchSearchPauseMs = 500;
 constexpr std::uint32_t kGoneProbePauseMs = 250;
 constexpr int kGoneProbes = 2;
 
-std::string localTime(const char* format, bool millis) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    std::ostringstream out;
-    out << std::put_time(&local, format);
-    if (millis) {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-        out << '.' << std::setw(3) << std::setfill('0') << ms.count();
-    }
-    return out.str();
+// Qt's clock rather than localtime_r, which Windows lacks.
+std::string localTime(const QString& format) {
+    return QDateTime::currentDateTime().toString(format).toStdString();
 }
 
 // ISO 8601 with the offset from UTC: 2026-12-10T19:45:36+01:00.
 std::string isoLocalTime() {
-    const std::string text = localTime("%Y-%m-%dT%H:%M:%S%z", false);
-    if (text.size() < 5) {
-        return text;
-    }
-    // Built piece by piece: GCC 12 at -O2 takes an insert into a string for an overlapping copy.
-    std::string withColon = text.substr(0, text.size() - 2);
-    withColon += ':';
-    withColon += text.substr(text.size() - 2);
-    return withColon;
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offsetMinutes = now.offsetFromUtc() / 60;
+    const int away = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    const QString offset = QStringLiteral("%1%2:%3")
+                               .arg(offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                               .arg(away / 60, 2, 10, QLatin1Char('0'))
+                               .arg(away % 60, 2, 10, QLatin1Char('0'));
+    return (now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + offset).toStdString();
 }
 
 }  // namespace
@@ -93,7 +79,7 @@ Runner::Runner(Options options, Environment environment)
         env_.logTime = isoLocalTime;
     }
     if (!env_.traceTime) {
-        env_.traceTime = [] { return localTime("%H:%M:%S", true); };
+        env_.traceTime = [] { return localTime(QStringLiteral("HH:mm:ss.zzz")); };
     }
     ports_ = std::make_unique<link::PortList>(*env_.portLister);
     link_ = std::make_unique<link::Link>(env_.serialDevices, ports_->resolver());

@@ -2,10 +2,6 @@
 // system's port list for the working folder, turns Ctrl-C into a flag the runner reads between
 // steps, and runs the command line.
 
-#include <unistd.h>
-
-#include <atomic>
-#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -15,33 +11,10 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_runner.h"
+#include "platform/console.h"
 #include "platform/system_port_lister.h"
-#include "platform/termios_serial_device.h"
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void onStopSignal(int signal) {
-    if (stopRequested) {
-        // A second Ctrl-C ends the program at once.
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-    }
-    stopRequested = 1;
-}
-
-void installStopHandler() {
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A closed pipe on standard output is a write failure, not a reason to die.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-}  // namespace
+#include "platform/system_serial_device.h"
+#include "platform/working_folder.h"
 
 int main(int argc, char* argv[]) {
     using namespace orvo::cli;
@@ -60,17 +33,15 @@ int main(int argc, char* argv[]) {
         return kExitUsage;
     }
     try {
-        installStopHandler();
-        orvo::platform::SystemPortLister ports(std::filesystem::current_path());
+        orvo::platform::installStopHandler();
+        orvo::platform::SystemPortLister ports(orvo::platform::defaultWorkingFolder());
         Environment environment;
-        environment.serialDevices = [] {
-            return std::make_unique<orvo::platform::TermiosSerialDevice>();
-        };
+        environment.serialDevices = orvo::platform::makeSystemSerialDevice;
         environment.portLister = &ports;
         environment.out = &std::cout;
         environment.err = &std::cerr;
-        environment.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
-        environment.interrupted = [] { return stopRequested != 0; };
+        environment.errIsTerminal = orvo::platform::standardErrorIsTerminal();
+        environment.interrupted = orvo::platform::stopRequested;
         Runner runner(std::get<Options>(parsed), std::move(environment));
         return runner.run();
     } catch (const std::exception& e) {

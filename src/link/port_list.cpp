@@ -1,5 +1,7 @@
 #include "link/port_list.h"
 
+#include "platform/system_port_lister.h"
+
 namespace orvo::link {
 
 const std::vector<std::string>& PortList::listSerialPorts() {
@@ -20,10 +22,7 @@ std::string PortList::pathFor(const std::string& name) const {
             return entry.path;
         }
     }
-    if (!name.empty() && name.front() == '/') {
-        return name;
-    }
-    return "/dev/" + name;
+    return platform::defaultDevicePath(name);
 }
 
 PathResolver PortList::resolver() const {

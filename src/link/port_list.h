@@ -21,7 +21,7 @@ public:
     const std::vector<std::string>& names() const { return names_; }
 
     // The device path of a listed name. A name typed by the user that was never listed is
-    // taken as a device under /dev.
+    // taken as the system's device of that name (platform::defaultDevicePath).
     std::string pathFor(const std::string& name) const;
     PathResolver resolver() const;
 

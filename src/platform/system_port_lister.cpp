@@ -41,6 +41,13 @@ std::vector<PortEntry> linkedPorts(const std::filesystem::path& portsFolder) {
     return ports;
 }
 
+std::string defaultDevicePath(const std::string& name) {
+    if (!name.empty() && name.front() == '/') {
+        return name;
+    }
+    return "/dev/" + name;
+}
+
 SystemPortLister::SystemPortLister(std::filesystem::path workingFolder)
     : portsFolder_(std::move(workingFolder) / "File_data" / "ports") {}
 

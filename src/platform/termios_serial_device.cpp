@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/system_serial_device.h"
+
 namespace orvo::platform {
 
 namespace {
@@ -236,6 +238,10 @@ std::optional<Clock::time_point> deadlineAfter(std::optional<std::uint64_t> ms) 
 }
 
 }  // namespace
+
+std::unique_ptr<SerialDevice> makeSystemSerialDevice() {
+    return std::make_unique<TermiosSerialDevice>();
+}
 
 // Registers a read or write under the mutex and snapshots what it needs, so the call itself
 // runs unlocked while close() can still see it and wait for it.
