@@ -13,7 +13,32 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-shared=${ORVO_WINDOWS_SHARED:-$root/../shared/windows}
+
+# The workplace's shared folder: the one named, or shared/windows beside the clone or beside one
+# of the folders above it or above the repository it was cloned from (CI clones elsewhere).
+find_shared() {
+    if [ -n "${ORVO_WINDOWS_SHARED:-}" ]; then
+        echo "$ORVO_WINDOWS_SHARED"
+        return
+    fi
+    local starts=("$root") origin dir
+    origin=$(git -C "$root" remote get-url origin 2>/dev/null || true)
+    case "$origin" in
+    file://*) starts+=("${origin#file://}") ;;
+    /*) starts+=("$origin") ;;
+    esac
+    for dir in "${starts[@]}"; do
+        while [ "$dir" != / ] && [ -n "$dir" ]; do
+            dir=$(dirname "$dir")
+            if [ -f "$dir/shared/windows/SHA256SUMS" ]; then
+                echo "$dir/shared/windows"
+                return
+            fi
+        done
+    done
+    echo "$root/../shared/windows"
+}
+shared=$(find_shared)
 cache=${ORVO_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/orvo/qt6-mingw-6.4.2}
 modules=${ORVO_QT_MODULE_SOURCES:-$shared}
 recipe=$root/scripts/windows/build-qt6-mingw.sh
@@ -51,6 +76,15 @@ if [ "$from_source" = 0 ] && tarball_matches; then
     mkdir -p "$cache.partial"
     tar -xJf "$shared/$tarball_name" -C "$cache.partial" --strip-components=1
 else
+    # Qt's sources of the two modules are not in Debian's reachable archive: without them
+    # nothing can be built (exit 3, before anything is fetched).
+    for m in qtserialport qtsvg; do
+        if [ ! -f "$modules/$m-everywhere-src-6.4.2.tar.xz" ]; then
+            echo "build-qt-windows: $modules/$m-everywhere-src-6.4.2.tar.xz is missing;" \
+                "set ORVO_QT_MODULE_SOURCES to the folder holding Qt's 6.4.2 sources of it" >&2
+            exit 3
+        fi
+    done
     echo "build-qt-windows: building Qt from source (about 15 minutes on 2 cores)"
     work=$(dirname "$cache")/qt6-mingw-6.4.2-work
     mkdir -p "$work"
@@ -78,11 +112,6 @@ else
         exit 1
     fi
     for m in qtserialport qtsvg; do
-        if [ ! -f "$modules/$m-everywhere-src-6.4.2.tar.xz" ]; then
-            echo "build-qt-windows: $modules/$m-everywhere-src-6.4.2.tar.xz is missing;" \
-                "set ORVO_QT_MODULE_SOURCES to the folder holding Qt's 6.4.2 sources of it" >&2
-            exit 1
-        fi
         rm -rf "$work/$m-everywhere-src-6.4.2"
         tar -xJf "$modules/$m-everywhere-src-6.4.2.tar.xz" -C "$work"
     done

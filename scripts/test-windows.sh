@@ -11,5 +11,16 @@ if [ ! -x build/default/sim/orvo-encoder-sim ]; then
     cmake --preset default >/dev/null
     cmake --build --preset default --target orvo-encoder-sim
 fi
+# Without the prebuilt Qt or Qt's sources of its two modules (see scripts/build-qt-windows.sh)
+# there is nothing to build against: the stage says so and ends without running.
+status=0
+./scripts/build-qt-windows.sh >/dev/null || status=$?
+if [ "$status" -eq 3 ]; then
+    echo "test-windows: SKIPPED: no cross Qt can be made here (no shared/windows folder with the" \
+        "prebuilt Qt or Qt's module sources; set ORVO_WINDOWS_SHARED)"
+    exit 0
+elif [ "$status" -ne 0 ]; then
+    exit "$status"
+fi
 ./scripts/build-windows.sh --with-tests
 ctest --test-dir build/windows -L windows --output-on-failure "$@"
