@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <iomanip>
 
 #include "connection/identification.h"
@@ -63,11 +64,19 @@ std::string accessDetail(const platform::PortProbe& probe) {
                        " (pid " + std::to_string(*probe.holderPid) + ")";
             }
             return "by another program";
-        case platform::PortAccess::PermissionDenied: {
-            const std::string group = probe.group.empty() ? "dialout" : probe.group;
-            return "add your user to the group '" + group + "' (sudo usermod -aG " + group +
-                   " $USER), then log out and in again";
-        }
+        case platform::PortAccess::PermissionDenied:
+            // Joining the device's group helps only when the group may read and write it.
+            if (probe.groupMayOpen && !probe.group.empty()) {
+                return "add your user to the group '" + probe.group + "' (sudo usermod -aG " +
+                       probe.group + " $USER), then log out and in again";
+            }
+            if (probe.mode) {
+                char mode[8];
+                std::snprintf(mode, sizeof mode, "%04o", *probe.mode);
+                return std::string("the device allows no group access (mode ") + mode +
+                       "); its owner or the administrator must give you access";
+            }
+            return "this user may not open the device";
         case platform::PortAccess::Unusable:
             return probe.reason;
         case platform::PortAccess::Free:
@@ -90,7 +99,38 @@ std::string unknownOr(const std::optional<std::string>& value) {
     return value.value_or("?");
 }
 
+QJsonObject portObject(const PortLine& port) {
+    const platform::PortProbe& probe = port.probe;
+    QJsonObject entry{{"name", QString::fromStdString(port.name)},
+                      {"path", QString::fromStdString(port.path)},
+                      {"state", QString::fromUtf8(accessText(probe.access).data())}};
+    if (!probe.group.empty()) {
+        entry["group"] = QString::fromStdString(probe.group);
+    }
+    if (probe.holderPid) {
+        entry["holderPid"] = static_cast<qint64>(*probe.holderPid);
+        entry["holderName"] = QString::fromStdString(probe.holderName);
+    }
+    if (const std::string detail = accessDetail(probe); !detail.empty()) {
+        entry["detail"] = QString::fromStdString(detail);
+    }
+    return entry;
+}
+
 }  // namespace
+
+std::string portTrouble(const platform::PortProbe& probe) {
+    if (probe.access == platform::PortAccess::Free) {
+        return {};
+    }
+    const std::string detail = accessDetail(probe);
+    const std::string_view state = accessText(probe.access);
+    if (detail.empty()) {
+        return std::string(state);
+    }
+    // "held by minicom (pid 42)"; the other states put their advice after a colon.
+    return std::string(state) + (probe.access == platform::PortAccess::Held ? " " : ": ") + detail;
+}
 
 void printPorts(std::ostream& out, const ReportFormat& format, const std::vector<PortLine>& ports) {
     const bool json = format.options.json;
@@ -103,20 +143,7 @@ void printPorts(std::ostream& out, const ReportFormat& format, const std::vector
         const platform::PortProbe& probe = port.probe;
         const std::string detail = accessDetail(probe);
         if (json) {
-            QJsonObject entry{{"name", qt(port.name)},
-                              {"path", qt(port.path)},
-                              {"state", qt(accessText(probe.access))}};
-            if (!probe.group.empty()) {
-                entry["group"] = qt(probe.group);
-            }
-            if (probe.holderPid) {
-                entry["holderPid"] = static_cast<qint64>(*probe.holderPid);
-                entry["holderName"] = qt(probe.holderName);
-            }
-            if (!detail.empty()) {
-                entry["detail"] = qt(detail);
-            }
-            list.append(entry);
+            list.append(portObject(port));
         } else {
             out << std::left << std::setw(static_cast<int>(width)) << port.name << "  "
                 << accessText(probe.access);
@@ -159,7 +186,9 @@ void printUnit(std::ostream& out, const ReportFormat& format, const UnitReport& 
             object["deviceTypeLabel"] = qt(*deviceLabel);
         }
         if (id.serialNumber) {
-            object["serialNumber"] = static_cast<qint64>(*id.serialNumber);
+            // Signed, as the text, the unit log and the identification page show it.
+            object["serialNumber"] =
+                static_cast<qint64>(static_cast<std::int32_t>(*id.serialNumber));
         }
         if (id.version) {
             object["version"] = qt(*id.version);
@@ -241,11 +270,30 @@ void printUnit(std::ostream& out, const ReportFormat& format, const UnitReport& 
     out.flush();
 }
 
-void printNoEncoder(std::ostream& out, const ReportFormat& format) {
+void printNoEncoder(std::ostream& out, const ReportFormat& format,
+                    const std::vector<PortLine>& troubled) {
+    if (!format.options.json) {
+        return;
+    }
+    QJsonObject object{{"command", qt(commandName(format.options.command))},
+                       {"result", "no encoder"},
+                       {"status", kExitNoEncoder}};
+    if (!troubled.empty()) {
+        QJsonArray ports;
+        for (const PortLine& port : troubled) {
+            ports.append(portObject(port));
+        }
+        object["ports"] = ports;
+    }
+    printJson(out, object);
+}
+
+void printFileUnusable(std::ostream& out, const ReportFormat& format, const std::string& result) {
     if (format.options.json) {
         printJson(out, QJsonObject{{"command", qt(commandName(format.options.command))},
-                                   {"result", "no encoder"},
-                                   {"status", kExitNoEncoder}});
+                                   {"file", qt(format.options.file)},
+                                   {"result", qt(result)},
+                                   {"status", kExitFileUnusable}});
     }
 }
 

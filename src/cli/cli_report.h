@@ -48,8 +48,17 @@ struct ReportFormat {
 
 void printPorts(std::ostream& out, const ReportFormat& format, const std::vector<PortLine>& ports);
 void printUnit(std::ostream& out, const ReportFormat& format, const UnitReport& report);
-// No encoder answered on the ports searched: only JSON says so on standard output.
-void printNoEncoder(std::ostream& out, const ReportFormat& format);
+// Why a port could not be searched, for an error line: "held by minicom (pid 4242)",
+// "permission denied: ...", "gone"; empty for a free port.
+std::string portTrouble(const platform::PortProbe& probe);
+
+// No encoder answered on the ports searched: only JSON says so on standard output, with the
+// ports that could not be searched and why.
+void printNoEncoder(std::ostream& out, const ReportFormat& format,
+                    const std::vector<PortLine>& troubled = {});
+// The command's file cannot be used, found before any port was opened: only JSON says so on
+// standard output.
+void printFileUnusable(std::ostream& out, const ReportFormat& format, const std::string& result);
 void printBatchEnd(std::ostream& out, const ReportFormat& format, int passed, int failed);
 
 }  // namespace orvo::cli

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
@@ -28,6 +29,7 @@ constexpr const char* kBaudText = "9600";
 constexpr std::uint32_t kBatchSearchPauseMs = 500;
 constexpr std::uint32_t kGoneProbePauseMs = 250;
 constexpr int kGoneProbes = 2;
+constexpr int kReadAttempts = 2;
 
 // Qt's clock rather than localtime_r, which Windows lacks.
 std::string localTime(const QString& format) {
@@ -91,6 +93,9 @@ Runner::Runner(Options options, Environment environment)
     }
     state_.baudRate = kBaudText;
     procedures_ = std::make_unique<params::ParameterProcedures>(*link_, state_);
+    // Every read asked twice before it counts as unanswered: one reply lost on a busy PC must
+    // not fail a unit on a production line.
+    procedures_->setReadAttempts(kReadAttempts);
     files_ = std::make_unique<config::FileProcedures>(*link_, state_, *procedures_, catalogue_);
 
     QObject::connect(files_.get(), &config::FileProcedures::logCleared, files_.get(),
@@ -148,15 +153,44 @@ int Runner::run() {
             return kExitFileUnusable;
         }
     }
+    if (options_.command == Command::Load || options_.command == Command::Verify) {
+        // A file that cannot be used fails every unit alike: say so before any port is opened.
+        if (const std::optional<std::string> unusable = fileUnusable()) {
+            errorLine(*unusable + ": " + options_.file);
+            printFileUnusable(*env_.out, format(), *unusable);
+            return kExitFileUnusable;
+        }
+    }
     link_->start();
     return options_.batch ? batch() : oneUnit();
 }
 
+std::optional<std::string> Runner::fileUnusable() const {
+    switch (config::checkFile(options_.file).status) {
+        case config::FileCheck::Status::Usable:
+            return std::nullopt;
+        case config::FileCheck::Status::CannotOpen:
+            return "file unusable: cannot be opened";
+        case config::FileCheck::Status::NoKnownFamily:
+            return "file unusable: not a configuration file of a known family";
+        case config::FileCheck::Status::SyntaxError:
+            break;
+    }
+    return "file unusable: syntax error";
+}
+
 int Runner::listPorts() {
     std::vector<PortLine> lines;
-    for (const std::string& name : ports_->listSerialPorts()) {
+    const std::vector<std::string>& names = ports_->listSerialPorts();
+    for (const std::string& name : names) {
         const std::string path = ports_->pathFor(name);
         lines.push_back({name, path, platform::probePort(path)});
+    }
+    // A link left behind by a simulator or socat is listed as gone rather than left out.
+    for (const platform::PortEntry& gone : env_.portLister->listGonePorts()) {
+        if (std::find(names.begin(), names.end(), gone.name) == names.end()) {
+            lines.push_back({gone.name, gone.path, platform::probePort(gone.path)});
+        }
     }
     printPorts(*env_.out, format(), lines);
     return kExitOk;
@@ -190,20 +224,36 @@ int Runner::oneUnit() {
             errorLine("interrupted");
             return kExitInterrupted;
         }
-        const std::vector<std::string>& names = ports_->names();
-        std::string searched = options_.port ? *options_.port : std::string();
-        for (std::size_t i = 0; !options_.port && i < names.size(); ++i) {
-            searched += (i ? ", " : "") + names[i];
-        }
-        errorLine("no encoder found" +
-                  (searched.empty() ? std::string(": no serial ports") : " on " + searched));
-        printNoEncoder(*env_.out, format());
+        std::vector<PortLine> troubled;
+        errorLine(noEncoderLine(troubled));
+        printNoEncoder(*env_.out, format(), troubled);
         return kExitNoEncoder;
     }
     const UnitResult unit = runUnit(*hit);
     report(unit);
     appendLog(unit);
     return unit.exitCode;
+}
+
+std::string Runner::noEncoderLine(std::vector<PortLine>& troubled) {
+    const std::vector<std::string> names =
+        options_.port ? std::vector<std::string>{*options_.port} : ports_->names();
+    if (names.empty()) {
+        return "no encoder found: no serial ports";
+    }
+    // A port held by another program or closed to this user is no sign that no encoder is
+    // there: each searched port that could not be opened says why.
+    std::string line = "no encoder found on ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string path = ports_->pathFor(names[i]);
+        PortLine port{names[i], path, platform::probePort(path)};
+        line += (i ? ", " : "") + names[i];
+        if (const std::string trouble = portTrouble(port.probe); !trouble.empty()) {
+            line += " (" + trouble + ")";
+            troubled.push_back(std::move(port));
+        }
+    }
+    return line;
 }
 
 UnitResult Runner::runUnit(const connection::SearchHit& hit) {
@@ -216,7 +266,7 @@ UnitResult Runner::runUnit(const connection::SearchHit& hit) {
 
     progress("identifying the encoder on " + hit.port);
     // The search has just read the node: the identification asks only for the rest.
-    unit.identity = connection::identify(*link_, state_, hit.node);
+    unit.identity = connection::identify(*link_, state_, hit.node, kReadAttempts);
     const connection::Identity& id = unit.identity;
     const bool identified = id.node && id.family && id.deviceType && id.serialNumber && id.version;
 
@@ -383,9 +433,19 @@ int Runner::batch() {
         progress(passed + failed == 0 ? "waiting for an encoder (Ctrl-C ends the batch)"
                                       : "waiting for the next encoder (Ctrl-C ends the batch)");
         std::optional<connection::SearchHit> hit;
+        std::string lastTrouble;
         while (!hit && !interrupted()) {
             hit = search(false);
             if (!hit) {
+                // A held or closed port would keep a line waiting without a word: say why
+                // whenever the reason changes.
+                std::vector<PortLine> troubled;
+                const std::string line = noEncoderLine(troubled);
+                const std::string trouble = troubled.empty() ? std::string() : line;
+                if (trouble != lastTrouble && !trouble.empty()) {
+                    errorLine(trouble);
+                }
+                lastTrouble = trouble;
                 for (std::uint32_t waited = 0; waited < kBatchSearchPauseMs && !interrupted();
                      waited += link::kReplyTimeoutMs) {
                     platform::sleepMs(link::kReplyTimeoutMs);

@@ -61,6 +61,12 @@ private:
 
     // Searches the ports the options name; progress per port when asked.
     std::optional<connection::SearchHit> search(bool showProgress);
+    // Why the command's file cannot be used, checked before any port is opened; nothing when
+    // it can.
+    std::optional<std::string> fileUnusable() const;
+    // The error line of a search that found nothing, naming the ports searched and why each one
+    // that could not be opened could not; those ports are added to `troubled`.
+    std::string noEncoderLine(std::vector<PortLine>& troubled);
     // Identifies the encoder found and runs the command on it.
     UnitResult runUnit(const connection::SearchHit& hit);
     int saveTo(UnitResult& unit);

@@ -254,7 +254,10 @@ LoadResult FileProcedures::load(const ChooseFile& choose, AfterLoad after) {
     return result;
 }
 
-std::optional<FileRead> FileProcedures::readFile(const std::string& fileName) const {
+namespace {
+
+// The file as the reader checks it for a family; nothing when it cannot be read.
+std::optional<FileRead> readFileFor(const std::string& fileName, model::Family family) {
     // Read only: a file on read-only media loads, and the file is never put at risk.
     QFile file(qtName(fileName));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -262,9 +265,35 @@ std::optional<FileRead> FileProcedures::readFile(const std::string& fileName) co
     }
     DeviceStreamBuf buffer(file);
     std::istream in(&buffer);
-    FileRead read = readConfigurationFile(in, state_.family);
+    FileRead read = readConfigurationFile(in, family);
     file.close();
     return read;
+}
+
+}  // namespace
+
+FileCheck checkFile(const std::string& fileName) {
+    FileCheck check;
+    check.status = FileCheck::Status::NoKnownFamily;
+    // The family line decides which family's rows the rest must be: at most one family gets past
+    // it, and that one's reading says whether the file is whole.
+    for (const model::FamilyProfile& profile : model::kFamilyProfiles) {
+        const std::optional<FileRead> read = readFileFor(fileName, profile.family);
+        if (!read) {
+            return FileCheck{FileCheck::Status::CannotOpen, model::Family::None};
+        }
+        if (read->status == FileStatus::Ok) {
+            return FileCheck{FileCheck::Status::Usable, profile.family};
+        }
+        if (read->status == FileStatus::SyntaxError) {
+            check.status = FileCheck::Status::SyntaxError;
+        }
+    }
+    return check;
+}
+
+std::optional<FileRead> FileProcedures::readFile(const std::string& fileName) const {
+    return readFileFor(fileName, state_.family);
 }
 
 LoadStatus FileProcedures::takeFile(const std::string& fileName, FileRead& file) {

@@ -134,6 +134,16 @@ std::string_view parameterName(Parameter parameter);
 // load of the file sends.
 VerifyResult compareWithFile(const FileRead& file, const ReadBack& readBack, model::Family family);
 
+// A file looked at before any encoder is asked, as a production line wants it: whether it can be
+// read, and whether it is a whole configuration file of one of the families. Whether that family
+// is the connected encoder's is known only once the encoder is identified.
+struct FileCheck {
+    enum class Status { Usable, CannotOpen, NoKnownFamily, SyntaxError };
+    Status status = Status::CannotOpen;
+    model::Family family = model::Family::None;  // the file's, when usable
+};
+FileCheck checkFile(const std::string& fileName);
+
 class FileProcedures : public QObject {
     Q_OBJECT
 public:

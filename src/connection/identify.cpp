@@ -8,9 +8,11 @@ namespace orvo::connection {
 namespace cmd = link::cmd;
 
 Identity identify(link::Link& link, model::EncoderState& state,
-                  std::optional<std::uint8_t> searchedNode) {
+                  std::optional<std::uint8_t> searchedNode, int attempts) {
     Identity id;
-    auto read = [&](std::uint8_t command) { return link.exchange(state.nodeId, command, 0); };
+    auto read = [&](std::uint8_t command) {
+        return link::exchangeRead(link, state.nodeId, command, 0, attempts);
+    };
 
     if (searchedNode) {
         state.nodeId = *searchedNode;

@@ -26,8 +26,10 @@ struct Identity {
 };
 
 // The exchanges go to the node the state holds; the node read renews it for the reads after it.
-// A node the search has just read (`searchedNode`) is taken as it is, without asking again.
+// A node the search has just read (`searchedNode`) is taken as it is, without asking again. Each
+// read is asked up to `attempts` times while it gets no reply (the window asks once; the
+// command-line tool twice).
 Identity identify(link::Link& link, model::EncoderState& state,
-                  std::optional<std::uint8_t> searchedNode = std::nullopt);
+                  std::optional<std::uint8_t> searchedNode = std::nullopt, int attempts = 1);
 
 }  // namespace orvo::connection

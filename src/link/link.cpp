@@ -191,4 +191,13 @@ void Link::appendLine(const std::string& line) {
     }
 }
 
+Reply exchangeRead(Link& link, std::uint8_t node, std::uint8_t command, std::uint32_t data,
+                   int attempts, TrafficLog log) {
+    Reply reply = link.exchange(node, command, data, log);
+    for (int attempt = 1; attempt < attempts && !reply.ok(); ++attempt) {
+        reply = link.exchange(node, command, data, log);
+    }
+    return reply;
+}
+
 }  // namespace orvo::link

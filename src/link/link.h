@@ -135,4 +135,9 @@ private:
     std::optional<Kept> kept_;
 };
 
+// A read asked up to `attempts` times while it gets no reply. Only for reads: asking again
+// changes nothing in the encoder, and a late reply to the first ask is not taken for the second.
+Reply exchangeRead(Link& link, std::uint8_t node, std::uint8_t command, std::uint32_t data,
+                   int attempts, TrafficLog log = TrafficLog::OnReply);
+
 }  // namespace orvo::link

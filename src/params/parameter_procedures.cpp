@@ -78,7 +78,8 @@ ParameterProcedures::ParameterProcedures(link::Link& link, model::EncoderState& 
     : QObject(parent), link_(link), state_(state) {}
 
 std::optional<std::uint32_t> ParameterProcedures::readWord(std::uint8_t command, TrafficLog log) {
-    const link::Reply reply = link_.exchange(state_.nodeId, command, 0, log);
+    const link::Reply reply =
+        link::exchangeRead(link_, state_.nodeId, command, 0, readAttempts_, log);
     if (!reply.ok()) {
         return std::nullopt;
     }
@@ -198,8 +199,9 @@ InterfaceRead ParameterProcedures::ReadDacControl() {
 bool ParameterProcedures::readDacControl(InterfaceRead& read) {
     state_.analog.kind = model::AnalogKind::Unknown;
     state_.analog.range = -1;
-    const link::Reply reply = link_.exchange(state_.nodeId, cmd::kReadAnalog,
-                                             link::analog_select::kDacControl, TrafficLog::OnReply);
+    const link::Reply reply =
+        link::exchangeRead(link_, state_.nodeId, cmd::kReadAnalog, link::analog_select::kDacControl,
+                           readAttempts_, TrafficLog::OnReply);
     if (!reply.ok()) {
         read.dacControl.answer(std::nullopt);
         return false;

@@ -117,6 +117,11 @@ public:
     // The summary as a file or a check made it.
     void setSummary(const model::SummaryValues& values);
 
+    // How many times each read is asked before it counts as unanswered. Once for the window,
+    // whose callers repeat a whole failed read-back instead; the command-line tool asks twice, so
+    // that one reply lost on a busy PC does not fail a unit.
+    void setReadAttempts(int attempts) { readAttempts_ = attempts < 1 ? 1 : attempts; }
+
     ~ParameterProcedures() override = default;
 
 signals:
@@ -138,6 +143,7 @@ private:
 
     link::Link& link_;
     model::EncoderState& state_;
+    int readAttempts_ = 1;
 };
 
 }  // namespace orvo::params

@@ -19,6 +19,9 @@ class PortLister {
 public:
     virtual ~PortLister() = default;
     virtual std::vector<PortEntry> listPorts() = 0;
+    // Ports the system still names whose device is gone (a simulator's link left behind), for a
+    // list that says why they cannot be used; listPorts leaves them out.
+    virtual std::vector<PortEntry> listGonePorts() { return {}; }
 };
 
 // The order users expect to read the list in: by name, case ignored, ties kept in the order

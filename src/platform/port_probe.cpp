@@ -77,6 +77,8 @@ PortProbe probePort(const std::string& path) {
         return probe;
     }
     probe.group = groupName(info.st_gid);
+    probe.mode = static_cast<unsigned>(info.st_mode & 07777);
+    probe.groupMayOpen = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {

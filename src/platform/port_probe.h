@@ -21,6 +21,11 @@ struct PortProbe {
     PortAccess access = PortAccess::Unusable;
     // The device's group, for a user who must join it; empty when unknown.
     std::string group;
+    // Whether members of that group may read and write the device: joining the group helps only
+    // then. False when unknown.
+    bool groupMayOpen = false;
+    // The device's permission bits (0600, 0660...), when the system tells.
+    std::optional<unsigned> mode;
     // The program holding the port, when the system tells.
     std::optional<long> holderPid;
     std::string holderName;

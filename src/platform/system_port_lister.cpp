@@ -19,7 +19,10 @@ std::vector<PortEntry> kernelPorts() {
 
 }  // namespace
 
-std::vector<PortEntry> linkedPorts(const std::filesystem::path& portsFolder) {
+namespace {
+
+// The links of the folder whose target exists (`present`) or is gone.
+std::vector<PortEntry> links(const std::filesystem::path& portsFolder, bool present) {
     namespace fs = std::filesystem;
     std::vector<PortEntry> ports;
     std::error_code error;
@@ -33,12 +36,22 @@ std::vector<PortEntry> linkedPorts(const std::filesystem::path& portsFolder) {
         }
         const auto& entry = *it;
         std::error_code statusError;
-        if (!entry.is_symlink(statusError) || !fs::exists(entry.path(), statusError)) {
+        if (!entry.is_symlink(statusError) || fs::exists(entry.path(), statusError) != present) {
             continue;
         }
         ports.push_back({entry.path().filename().string(), entry.path().string()});
     }
     return ports;
+}
+
+}  // namespace
+
+std::vector<PortEntry> linkedPorts(const std::filesystem::path& portsFolder) {
+    return links(portsFolder, true);
+}
+
+std::vector<PortEntry> goneLinkedPorts(const std::filesystem::path& portsFolder) {
+    return orderPortList(links(portsFolder, false));
 }
 
 std::string defaultDevicePath(const std::string& name) {
@@ -57,6 +70,10 @@ std::vector<PortEntry> SystemPortLister::listPorts() {
     ports.insert(ports.end(), std::make_move_iterator(links.begin()),
                  std::make_move_iterator(links.end()));
     return orderPortList(std::move(ports));
+}
+
+std::vector<PortEntry> SystemPortLister::listGonePorts() {
+    return goneLinkedPorts(portsFolder_);
 }
 
 }  // namespace orvo::platform

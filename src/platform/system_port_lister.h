@@ -16,6 +16,8 @@ namespace orvo::platform {
 // Linux: the links in `portsFolder`, named by the link's file name and opened through the link
 // itself. A link whose target is gone is left out; a missing folder gives none.
 std::vector<PortEntry> linkedPorts(const std::filesystem::path& portsFolder);
+// The links in `portsFolder` whose target is gone, ordered by orderPortList.
+std::vector<PortEntry> goneLinkedPorts(const std::filesystem::path& portsFolder);
 
 // The device path of a port name the list never gave (typed by the user, or one of the
 // stand-in names shown when the list is empty): /dev/NAME on Linux (a name that is already a
@@ -28,6 +30,8 @@ public:
     // Linux: kernel ports first, so a link named like a kernel port is the one dropped. Ordered
     // by orderPortList.
     std::vector<PortEntry> listPorts() override;
+    // Linux: the links of File_data/ports/ whose device is gone.
+    std::vector<PortEntry> listGonePorts() override;
 
 private:
     std::filesystem::path portsFolder_;

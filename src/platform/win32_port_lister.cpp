@@ -55,4 +55,9 @@ std::vector<PortEntry> SystemPortLister::listPorts() {
     return orderPortList(registryPorts());
 }
 
+// The registry lists only the ports that are there.
+std::vector<PortEntry> SystemPortLister::listGonePorts() {
+    return {};
+}
+
 }  // namespace orvo::platform

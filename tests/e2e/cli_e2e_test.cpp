@@ -178,6 +178,17 @@ TEST_F(CliTest, IdentifyFindsTheEncoderAndPrintsItsIdentity) {
     EXPECT_EQ(id["deviceType"].toString(), "P28Y");
     EXPECT_EQ(id["serialNumber"].toInteger(), 4455667);
     EXPECT_EQ(id["status"].toInt(), kOk);
+
+    // The serial number is signed in every output, as the identification page shows it.
+    p.serialNumber = 4294967294U;
+    startEncoder("ttyB", sim::Family::Parallel, p);
+    const ProgramResult negative = cli({"identify", "--port", "ttyB", "--log", "line.log"});
+    EXPECT_NE(negative.out.find("serial number  -2\n"), std::string::npos) << negative.out;
+    EXPECT_NE(contentsOf(dir() / "line.log").find("\tttyB\t-2\t"), std::string::npos);
+    const std::vector<QJsonObject> signedJson =
+        jsonLines(cli({"identify", "--port", "ttyB", "--json"}).out);
+    ASSERT_EQ(signedJson.size(), 1U);
+    EXPECT_EQ(signedJson[0]["serialNumber"].toInteger(), -2);
 }
 
 TEST_F(CliTest, NoEncoderAndBadUsageGetTheirOwnExitStatus) {
@@ -342,6 +353,9 @@ TEST_F(CliTest, ASaveThatMissesAValueKeepsTheFileThere) {
 struct UnusableFile {
     const char* name;
     std::string text;  // empty: no file at all
+    // Only the encoder tells whether the file is of its family; a file that cannot be read or
+    // is damaged is refused before any port is opened.
+    bool needsEncoder;
 };
 
 // A file that cannot be used is refused before anything is sent: no write, no store.
@@ -351,15 +365,16 @@ TEST_F(CliTest, AnUnusableFileWritesNothing) {
     const std::string before = contentsOf(statePath("ttyA"));
     const std::string analogFile =
         "ORVO Anglemetry\r\nOutput = Analog;\r\nBaudrate = 9600;\r\nConfig = 0;\r\n"
-        "DAC_control = 4101;\r\nNumTurns = 16;\r\nPreset = 0;\r\nDeltaUser = -;\r\nEND\r\n";
+        "DAC_control = 4101;\r\nPreset = 0;\r\nNumTurns = 16;\r\nDeltaUser = -;\r\nEND\r\n";
     const std::string damaged =
         "ORVO Anglemetry\r\nOutput = SSI;\r\nBaudrate = 9600;\r\nConfig = 0;\r\n"
         "NclockSSI = 2x5;\r\nTimeoutSSI = 1;//index of ComboBox\r\nInfoTurn = 8192;\r\n"
         "NumTurns = 16;\r\nPreset = 0;\r\nDeltaUser = 131072;\r\nDeltaPos = 7200;\r\nEND\r\n";
     const UnusableFile cases[] = {
-        {"another family's file", analogFile},
-        {"a damaged file", damaged},
-        {"no file", ""},
+        {"another family's file", analogFile, true},
+        {"a damaged file", damaged, false},
+        {"no file", "", false},
+        {"no configuration file", "hello\r\n", false},
     };
     for (const UnusableFile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,12 +387,26 @@ TEST_F(CliTest, AnUnusableFileWritesNothing) {
             cli({"load", file.string(), "--port", "ttyA", "--trace", "--json"});
         EXPECT_EQ(load.exitCode, kFileUnusable) << load.out << load.err;
         const std::vector<int> sent = sentCommands(load.err);
-        EXPECT_FALSE(sent.empty()) << load.err;  // the trace shows the search and the reads
+        // The trace shows the search and the reads, or nothing at all.
+        EXPECT_EQ(sent.empty(), !c.needsEncoder) << load.err;
         EXPECT_FALSE(anyWrite(sent)) << load.err;
         const std::vector<QJsonObject> objects = jsonLines(load.out);
         ASSERT_EQ(objects.size(), 1U);
         EXPECT_TRUE(objects[0]["writes"].toArray().isEmpty());
         EXPECT_EQ(objects[0]["result"].toString().left(14), "file unusable:");
+        EXPECT_EQ(objects[0]["status"].toInt(), kFileUnusable);
+        if (!c.needsEncoder) {
+            // Even with no encoder attached, and for a batch, the file is what is wrong.
+            for (const std::vector<std::string>& args :
+                 {std::vector<std::string>{"verify", file.string(), "--port", "ttyNONE"},
+                  std::vector<std::string>{"load", file.string(), "--batch", "--port",
+                                           "ttyNONE"}}) {
+                const ProgramResult r = cli(args);
+                EXPECT_EQ(r.exitCode, kFileUnusable) << args[0] << ": " << r.err;
+                EXPECT_NE(r.err.find("file unusable: "), std::string::npos) << r.err;
+                EXPECT_EQ(r.err.find("no encoder"), std::string::npos) << r.err;
+            }
+        }
     }
     EXPECT_EQ(contentsOf(statePath("ttyA")), before);
 }
@@ -459,7 +488,58 @@ TEST_F(CliTest, PortsTellsAFreePortFromOneHeldByAnotherProgram) {
         }
     }
     EXPECT_TRUE(found) << json.out;
+
+    // A command on the held port says why it found no encoder there.
+    const ProgramResult identify = cli({"identify", "--port", "ttyHELD"});
+    EXPECT_EQ(identify.exitCode, kNoEncoder);
+    EXPECT_NE(identify.err.find("no encoder found on ttyHELD (held by "), std::string::npos)
+        << identify.err;
+    EXPECT_NE(identify.err.find("(pid " + std::to_string(getpid()) + ")"), std::string::npos)
+        << identify.err;
+    const std::vector<QJsonObject> none =
+        jsonLines(cli({"identify", "--port", "ttyHELD", "--json"}).out);
+    ASSERT_EQ(none.size(), 1U);
+    ASSERT_EQ(none[0]["ports"].toArray().size(), 1);
+    EXPECT_EQ(none[0]["ports"].toArray().at(0)["state"].toString(), "held");
     holder.close();
+}
+
+// A link left behind by a simulator that is no longer running: listed as gone, and a command
+// aimed at it says so.
+TEST_F(CliTest, APortWhoseDeviceIsGoneIsListedAsGone) {
+    fs::create_directories(dir() / "File_data/ports");
+    fs::create_symlink(dir() / "no-such-pty", dir() / "File_data/ports/ttyGONE");
+
+    const ProgramResult text = cli({"ports"});
+    EXPECT_EQ(text.exitCode, kOk) << text.err;
+    bool listed = false;
+    for (const std::string& line : linesOf(text.out)) {
+        listed =
+            listed || (line.rfind("ttyGONE ", 0) == 0 && line.find(" gone") != std::string::npos);
+    }
+    EXPECT_TRUE(listed) << text.out;
+    const std::vector<QJsonObject> json = jsonLines(cli({"ports", "--json"}).out);
+    ASSERT_EQ(json.size(), 1U);
+    bool gone = false;
+    for (const QJsonValue& port : json[0]["ports"].toArray()) {
+        gone = gone || (port["name"].toString() == "ttyGONE" && port["state"].toString() == "gone");
+    }
+    EXPECT_TRUE(gone) << json.front()["ports"].toArray().size();
+
+    const ProgramResult identify = cli({"identify", "--port", "ttyGONE"});
+    EXPECT_EQ(identify.exitCode, kNoEncoder);
+    EXPECT_NE(identify.err.find("no encoder found on ttyGONE (gone)"), std::string::npos)
+        << identify.err;
+}
+
+// One reply lost on the way: the read is asked again and the unit passes.
+TEST_F(CliTest, ALostReplyDuringIdentificationIsAskedAgain) {
+    startEncoder("ttyA", sim::Family::Ssi, testing::factoryParameters(sim::Family::Ssi),
+                 {"--fault", "noreply:cmd=0x13:next=1"});
+    const ProgramResult r = cli({"identify", "--port", "ttyA", "--trace"});
+    EXPECT_EQ(r.exitCode, kOk) << r.out << r.err;
+    const std::vector<int> sent = sentCommands(r.err);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), link::cmd::kReadSerialNumber), 2) << r.err;
 }
 
 }  // namespace

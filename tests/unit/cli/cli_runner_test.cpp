@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "link/commands.h"
 #include "platform/port_lister.h"
 #include "sim/sim_serial_device.h"
 #include "support/sim_process.h"
@@ -95,6 +96,36 @@ TEST_F(CliRunnerTest, ALogThatCannotBeWrittenStopsBeforeAnyEncoder) {
     EXPECT_EQ(run(o, false), kExitFileUnusable);
     EXPECT_NE(err.str().find("cannot open the log file"), std::string::npos);
     EXPECT_EQ(out.str(), "");
+}
+
+// A busy PC may lose one reply: each read is asked once more before the unit fails, during the
+// identification as during the read-backs. A read that never answers still fails the unit.
+TEST_F(CliRunnerTest, EachReadIsAskedOnceMoreWhenItsReplyIsLost) {
+    saveFile();
+    const std::shared_ptr<sim::SimulatedEncoder> encoder = ports.encoderAt("/sim/ttyB");
+    struct Case {
+        const char* name;
+        Command command;
+        std::uint8_t lost;  // the command whose reply is lost
+        std::uint32_t times;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"serial number, once", Command::Identify, link::cmd::kReadSerialNumber, 1, kExitOk},
+        {"turns, once", Command::Verify, link::cmd::kReadNumTurns, 1, kExitOk},
+        {"serial number, for good", Command::Identify, link::cmd::kReadSerialNumber, 100,
+         kExitEncoderFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        encoder->addFault({sim::Fault::noReply(), sim::FaultScope::nextFrames(c.times), c.lost});
+        Options o = load(true);
+        o.command = c.command;
+        o.port = "ttyB";
+        EXPECT_EQ(run(o, false), c.exitCode) << out.str() << err.str();
+        encoder->clearFaults();
+        out.str({});
+    }
 }
 
 }  // namespace

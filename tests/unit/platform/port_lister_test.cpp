@@ -132,6 +132,12 @@ TEST_F(WorkingFolder, LinksInThePortsFolderBecomePorts) {
                  [&ports](const PortEntry& p) { return p.path.starts_with(ports.string()); });
     EXPECT_THAT(namesOf(ours), ElementsAre("ttySIM0", "ttySIMULATOR1"));
     EXPECT_EQ(ours.front().path, (ports / "ttySIM0").string());
+
+    // The dangling link is no port to choose, but a list that says why may show it as gone.
+    EXPECT_THAT(goneLinkedPorts(ports),
+                ElementsAre(PortEntry{"ttyDANGLING", (ports / "ttyDANGLING").string()}));
+    EXPECT_THAT(SystemPortLister(root_).listGonePorts(),
+                ElementsAre(PortEntry{"ttyDANGLING", (ports / "ttyDANGLING").string()}));
 }
 
 TEST_F(WorkingFolder, SystemListIsOrderedWithoutRepeats) {

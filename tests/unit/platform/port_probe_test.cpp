@@ -110,5 +110,20 @@ TEST_F(PortProbeTest, APortWithoutPermissionTellsTheDevicesGroup) {
     EXPECT_EQ(seen, PortAccess::PermissionDenied);
 }
 
+// Joining the device's group helps only when the group may read and write it.
+TEST_F(PortProbeTest, TheProbeTellsWhetherTheGroupMayOpenTheDevice) {
+    struct Case {
+        mode_t mode;
+        bool groupMayOpen;
+    };
+    for (const Case c : {Case{0600, false}, Case{0640, false}, Case{0660, true}}) {
+        ASSERT_EQ(::chmod(path_.c_str(), c.mode), 0);
+        const PortProbe probe = probePort(path_);
+        ASSERT_TRUE(probe.mode.has_value());
+        EXPECT_EQ(*probe.mode, static_cast<unsigned>(c.mode));
+        EXPECT_EQ(probe.groupMayOpen, c.groupMayOpen) << std::oct << c.mode;
+    }
+}
+
 }  // namespace
 }  // namespace orvo::platform
