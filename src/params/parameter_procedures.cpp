@@ -316,6 +316,28 @@ bool ParameterProcedures::commitConfiguration() {
     return ok;
 }
 
+void ParameterProcedures::applyProgrammingMode() {
+    if (WriteConfiguration()) {
+        SaveParameters();
+    }
+    if (!RefreshConfiguration()) {
+        RefreshConfiguration();
+    }
+    ReadScalingResolution();
+    if (!RefreshInterface().ok) {
+        RefreshInterface();
+    }
+}
+
+bool ParameterProcedures::parityFitsResolution(unsigned outputBits) {
+    ReadScalingResolution();
+    // Checking DeltaPos in Scaling would let a parity bit push the position out of its bits.
+    if (state_.configuration.programmedResolution && !ReadProgrammedResolution().ok) {
+        ReadProgrammedResolution();
+    }
+    return parityFits(outputBits, state_.resolution.totalCounts);
+}
+
 ParametersRead ParameterProcedures::readParameters() {
     ParametersRead read;
     read.configuration = RefreshConfiguration();

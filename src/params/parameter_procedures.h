@@ -101,6 +101,16 @@ public:
     // read back, store. Every family's configuration lists end this way.
     bool commitConfiguration();
 
+    // A resolution mode set in the decoded register: written and stored, then the register, the
+    // resolution and the interface read back, which show what the encoder holds now. Whether
+    // the mode was taken is read from those read-backs.
+    void applyProgrammingMode();
+
+    // Whether a parity bit may be enabled: the resolution in force, read afresh, must fit in the
+    // output's bits less the one the parity takes. In Scaling the encoder transmits counts per
+    // turn times turns; only in a programmed mode the stroke's displayed counts (DeltaPos).
+    bool parityFitsResolution(unsigned outputBits);
+
     // The read-backs of a page switch, the search, "read all" and the language change:
     // configuration, resolution and interface, each tried once more when it reports failure.
     ParametersRead readParameters();
