@@ -135,7 +135,10 @@ private:
         s_.err << "orvo-cli: " << line << '\n';
         s_.err.flush();
     }
-    std::string text(std::string_view key) const { return s_.catalogue.text(key).toStdString(); }
+    // A message of the window as one line.
+    std::string text(std::string_view key) const {
+        return s_.catalogue.text(key).simplified().toStdString();
+    }
 
     QJsonObject header() const {
         QJsonObject object{{"port", qt(s_.port)}, {"family", qt(profile().key)}};
@@ -532,8 +535,14 @@ private:
     // ---- preset ----
 
     CommandOutcome preset() {
-        s_.procedures.readSummaryParameters();
-        s_.procedures.defaultCountsPerTurn();
+        // What the position page reads when it opens, and in a programmed mode the stroke the
+        // resolution group shows.
+        connection::PositionProcedures position(s_.link, s_.state, s_.procedures);
+        position.readBeforePolling();
+        if (s_.state.configuration.programmedResolution &&
+            !s_.procedures.ReadProgrammedResolution().ok) {
+            s_.procedures.ReadProgrammedResolution();
+        }
         const model::EncoderState& state = s_.state;
         const std::string typed = connection::commasToPoints(s_.options.presetValue);
         const std::optional<double> v = connection::readNumber(typed);
@@ -578,7 +587,6 @@ private:
             }
             return {kExitUsage, "preset refused"};
         }
-        connection::PositionProcedures position(s_.link, s_.state, s_.procedures);
         const StepResult result = position.activatePreset(*preset);
         const std::string summary =
             result.ok() ? "ok" : "not taken (" + std::string(params::stepName(result.failed)) + ")";
