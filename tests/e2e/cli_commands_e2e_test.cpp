@@ -3,6 +3,8 @@
 // the exit status, the text or JSON it prints, the frames its trace shows sent, and what the
 // simulated encoder stored afterwards.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -488,6 +490,22 @@ TEST_F(CliCommandsTest, AReadingWithoutAnswerPrintsQuestionMarks) {
     for (const QJsonObject& reading : jsonLines(none.out)) {
         EXPECT_TRUE(reading["position"].isNull());
         EXPECT_TRUE(reading["turns"].isNull());
+    }
+}
+
+// Without a count the readings go on until Ctrl-C, which ends the watch as asked for.
+TEST_F(CliCommandsTest, WatchWithoutACountRunsUntilCtrlC) {
+    startEncoder("ttyA", sim::Family::Ssi, testing::factoryParameters(sim::Family::Ssi), {}, "1");
+    testing::RunningProgram watch(ORVO_CLI_PROGRAM, dir(), {"watch", "--port", "ttyA"});
+    ASSERT_TRUE(watch.waitForOutput("  position ", kProgramTimeoutMs)) << watch.err();
+    watch.signal(SIGINT);
+    const ProgramResult r = watch.wait(kProgramTimeoutMs);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exitCode, kOk) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("  turns "), std::string::npos) << line;
     }
 }
 
