@@ -251,6 +251,41 @@ private:
         return names;
     }
 
+    // The read-backs the names need; all of them for every name.
+    params::ParametersRead readFor(const std::vector<const ParameterName*>& names) {
+        return s_.procedures.readGroups(groupsFor(names));
+    }
+
+    params::ReadGroups groupsFor(const std::vector<const ParameterName*>& names) const {
+        params::ReadGroups groups;
+        for (const ParameterName* p : names) {
+            switch (p->source) {
+                case model::FileParameter::Configuration:
+                    groups.configuration = true;
+                    break;
+                case model::FileParameter::InfoTurn:
+                case model::FileParameter::NumTurns:
+                    groups.scaling = true;
+                    break;
+                case model::FileParameter::DeltaUser:
+                case model::FileParameter::DeltaPos:
+                    groups.programmed = true;
+                    break;
+                case model::FileParameter::Preset:
+                    // Shown as the position page shows it, from the mode and the resolution in
+                    // force.
+                    groups.interface = true;
+                    groups.configuration = groups.configuration || !profile().analogOutput;
+                    groups.scaling = groups.scaling || !profile().analogOutput;
+                    break;
+                default:
+                    groups.interface = true;
+                    break;
+            }
+        }
+        return groups;
+    }
+
     CommandOutcome get() {
         std::vector<const ParameterName*> names;
         for (const std::string& name : s_.options.names) {
@@ -263,7 +298,7 @@ private:
         if (names.empty()) {
             names = familyNames();
         }
-        const params::ParametersRead read = s_.procedures.readSummaryParameters();
+        const params::ParametersRead read = readFor(names);
         const bool ok = printValues(values(names, read), header(), kExitOk, "ok");
         return ok ? CommandOutcome{kExitOk, "ok"}
                   : CommandOutcome{kExitEncoderFailed, "a value was not read"};
@@ -491,8 +526,26 @@ private:
                 return *refused;
             }
         }
-        // Every value is checked against what the encoder holds before the first is sent.
-        s_.procedures.readSummaryParameters();
+        // Every value is checked against what the encoder holds before the first is sent: what
+        // the values themselves are read from, and what their rules take besides.
+        std::vector<const ParameterName*> names;
+        for (const Assignment& a : assignments) {
+            names.push_back(a.parameter);
+        }
+        params::ReadGroups groups = groupsFor(names);
+        for (const Assignment& a : assignments) {
+            const model::FileParameter source = a.parameter->source;
+            // The clock warning and the analog stroke weigh the Scaling totals and maxima.
+            if (source == model::FileParameter::ClockCount ||
+                (source == model::FileParameter::DeltaUser && profile().analogOutput)) {
+                groups.scaling = true;
+            }
+            // A parity bit takes one of the SSI clocks.
+            if (a.parameter->field == Field::ParityEnable) {
+                groups.interface = true;
+            }
+        }
+        s_.procedures.readGroups(groups);
         model::AnalogKind kind = s_.state.analog.kind;
         for (const Assignment& a : assignments) {
             if (const std::optional<Refusal> refused = check(a, kind)) {
@@ -508,7 +561,6 @@ private:
                 return {kExitUsage, "refused: " + std::string(a.parameter->name)};
             }
         }
-        std::vector<const ParameterName*> names;
         for (const Assignment& a : assignments) {
             const StepResult result = write(a);
             if (!result.ok()) {
@@ -523,10 +575,9 @@ private:
                 }
                 return {kExitEncoderFailed, failed};
             }
-            names.push_back(a.parameter);
         }
         // What the encoder holds now, read back.
-        const params::ParametersRead read = s_.procedures.readSummaryParameters();
+        const params::ParametersRead read = readFor(names);
         const bool ok = printValues(values(names, read), header(), kExitOk, "ok");
         return ok ? CommandOutcome{kExitOk, "ok"}
                   : CommandOutcome{kExitEncoderFailed, "set, but not read back"};

@@ -338,27 +338,39 @@ bool ParameterProcedures::parityFitsResolution(unsigned outputBits) {
     return parityFits(outputBits, state_.resolution.totalCounts);
 }
 
-ParametersRead ParameterProcedures::readParameters() {
+ParametersRead ParameterProcedures::readGroups(const ReadGroups& groups) {
     ParametersRead read;
-    read.configuration = RefreshConfiguration();
-    if (!read.configuration) {
+    if (groups.configuration) {
         read.configuration = RefreshConfiguration();
+        if (!read.configuration) {
+            read.configuration = RefreshConfiguration();
+        }
     }
-    read.scaling = ReadScalingResolution();
-    read.interface = RefreshInterface();
-    if (!read.interface.ok) {
+    if (groups.scaling) {
+        read.scaling = ReadScalingResolution();
+    }
+    if (groups.interface) {
         read.interface = RefreshInterface();
+        if (!read.interface.ok) {
+            read.interface = RefreshInterface();
+        }
+    }
+    if (groups.programmed) {
+        read.programmed = ReadProgrammedResolution();
+        if (!read.programmed->ok) {
+            read.programmed = ReadProgrammedResolution();
+        }
     }
     return read;
 }
 
+ParametersRead ParameterProcedures::readParameters() {
+    return readGroups({.configuration = true, .scaling = true, .interface = true});
+}
+
 ParametersRead ParameterProcedures::readSummaryParameters() {
-    ParametersRead read = readParameters();
-    read.programmed = ReadProgrammedResolution();
-    if (!read.programmed->ok) {
-        read.programmed = ReadProgrammedResolution();
-    }
-    return read;
+    return readGroups(
+        {.configuration = true, .scaling = true, .interface = true, .programmed = true});
 }
 
 void ParameterProcedures::defaultCountsPerTurn() {

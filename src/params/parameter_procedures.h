@@ -66,6 +66,14 @@ struct ParametersRead {
     std::optional<ProgrammedRead> programmed;  // only the file's read-backs ask for it
 };
 
+// Which read-backs to make: each group reads what its own read above reads.
+struct ReadGroups {
+    bool configuration = false;
+    bool scaling = false;
+    bool interface = false;
+    bool programmed = false;
+};
+
 // What reads returned, put into the configuration summary in the form a configuration file holds
 // it: a value for each parameter a read answered for, the others left as they were. The state
 // gives what the reads made of the words they read (the preset as the position page shows it).
@@ -111,6 +119,10 @@ public:
     // turn times turns; only in a programmed mode the stroke's displayed counts (DeltaPos).
     bool parityFitsResolution(unsigned outputBits);
 
+    // The groups asked for, in this order and with these retries: configuration (once more when
+    // unanswered), Scaling resolution, interface (once more when it reports failure),
+    // programmed resolution (once more when it fails). The two below are made of it.
+    ParametersRead readGroups(const ReadGroups& groups);
     // The read-backs of a page switch, the search, "read all" and the language change:
     // configuration, resolution and interface, each tried once more when it reports failure.
     ParametersRead readParameters();

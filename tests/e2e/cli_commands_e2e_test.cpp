@@ -427,6 +427,8 @@ TEST_F(CliCommandsTest, ALostReplyIsAskedForOnceMore) {
     EXPECT_EQ(r.out, "DeltaPos  5000\n");
     const std::vector<int> sent = sentCommands(r.err);
     EXPECT_GE(std::count(sent.begin(), sent.end(), link::cmd::kReadDeltaPos), 2) << r.err;
+    // One value asks for its own group of reads only.
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), link::cmd::kReadOptions), 0) << r.err;
 
     // Never answered: "?" and exit 5.
     startEncoder("ttyB", sim::Family::Parallel, p,
