@@ -63,8 +63,9 @@ std::string_view usageText() {
 }
 
 const std::string& helpText() {
-    static const std::string text = std::string(
-R"(orvo-cli: identify, read, set, save, load and verify programmable encoders over RS-232.
+    static const std::string text =
+        std::string(
+            R"(orvo-cli: identify, read, set, save, load and verify programmable encoders over RS-232.
 
 usage: orvo-cli COMMAND [ARGUMENTS] [OPTIONS]
 
@@ -99,7 +100,7 @@ Commands:
 Parameter names (get, set): the keys of a configuration file and a name for each field of a
 register; a name the encoder's family does not have is refused (exit 2):
 )") + parameterHelp() +
-R"(
+        R"(
 Options:
   --port NAME    search only this port (a name `ports` lists, or a device path);
                  default: every port, in the order `ports` lists them
