@@ -376,7 +376,7 @@ void Runner::appendLog(const UnitResult& unit) {
     log << env_.logTime() << '\t' << unit.port << '\t'
         << (id.serialNumber ? connection::serialNumberText(*id.serialNumber) : "?") << '\t'
         << id.deviceType.value_or("?") << '\t'
-        << (options_.command == Command::Identify
+        << (options_.file.empty()
                 ? std::string("-")
                 : QFileInfo(QString::fromStdString(options_.file)).absoluteFilePath().toStdString())
         << '\t' << commandName(options_.command) << '\t' << unit.summary << '\n';

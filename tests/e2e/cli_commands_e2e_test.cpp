@@ -405,8 +405,8 @@ TEST_F(CliCommandsTest, ARefusedValueSendsNothing) {
 TEST_F(CliCommandsTest, AValueTheEncoderDoesNotTakeFailsTheSet) {
     startEncoder("ttyA", sim::Family::Ssi, testing::factoryParameters(sim::Family::Ssi),
                  {"--fault", fault("noreply", link::cmd::kWriteNumTurns)});
-    const ProgramResult r =
-        cli({"set", "NumTurns=1024", "direction=ccw", "--port", "ttyA", "--json", "--trace"});
+    const ProgramResult r = cli({"set", "NumTurns=1024", "direction=ccw", "--port", "ttyA",
+                                 "--json", "--trace", "--log", "units.log"});
     EXPECT_EQ(r.exitCode, kEncoderFailed) << r.out << r.err;
     const std::vector<QJsonObject> objects = jsonLines(r.out);
     ASSERT_EQ(objects.size(), 1U) << r.out;
@@ -414,6 +414,11 @@ TEST_F(CliCommandsTest, AValueTheEncoderDoesNotTakeFailsTheSet) {
     for (const int code : sentCommands(r.err)) {
         EXPECT_NE(code, link::cmd::kWriteConfiguration);
     }
+    // The unit log says what became of it: no file, the command, the result.
+    const std::vector<std::string> log = linesOf(contentsOf(dir() / "units.log"));
+    ASSERT_EQ(log.size(), 1U);
+    EXPECT_NE(log[0].find("\tttyA\t"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("\t-\tset\tNumTurns not taken (write)"), std::string::npos) << log[0];
 }
 
 // A reply lost on the way is asked for once more: the value comes the second time.
