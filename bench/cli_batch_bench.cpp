@@ -8,12 +8,19 @@
 // load's writes and stores, its read-back and the verify's reads. A batch unit also counts the
 // probes that see the unit go and the search that finds the next one, and its time runs from
 // one unit's result line to the next.
+// Then one program run per call of `get NumTurns` and of `set NumTurns=N` (mode=get, mode=set;
+// seconds_per_unit is per call): the search on the one port, Identify, the reads the value
+// needs (set: every read its rules need first, the write and store, the read-back). Their floor
+// is the search plus 60 ms per exchange after it: the search is what `identify --port` takes
+// (the program's start, the port list, the port opened, the probes and Identify), measured the
+// same way, and its exchanges are taken off the call's.
 
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +49,9 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report(const char* mode, const char* family, double seconds, double exchanges) {
-    const double floor = exchanges * kExchangeFloorS;
+void report(const char* mode, const char* family, double seconds, double exchanges,
+            double searchSeconds = 0, double searchExchanges = 0) {
+    const double floor = searchSeconds + (exchanges - searchExchanges) * kExchangeFloorS;
     std::printf(
         "mode=%s family=%s seconds_per_unit=%.2f floor_s=%.2f ratio=%.3f "
         "exchanges_per_unit=%.0f\n",
@@ -63,6 +71,50 @@ std::unique_ptr<testing::SimProcess> encoder(const testing::TempFolder& folder, 
         return nullptr;
     }
     return sim;
+}
+
+struct Calls {
+    double seconds = 0;
+    double exchanges = 0;
+};
+
+// Each command line once per unit, in turn, a program run each: the mean time and exchanges.
+std::optional<Calls> runCalls(const testing::TempFolder& folder, const char* family,
+                              const std::vector<std::vector<std::string>>& lines) {
+    Calls calls;
+    for (int run = 0; run < kUnits; ++run) {
+        std::vector<std::string> args = lines[static_cast<std::size_t>(run) % lines.size()];
+        args.insert(args.end(), {"--port", "ttyCALL", "--trace"});
+        const auto start = Clock::now();
+        const testing::ProgramResult call =
+            testing::runProgram(ORVO_CLI_PROGRAM, folder.path(), args, kTimeoutMs);
+        calls.seconds += secondsSince(start) / kUnits;
+        if (call.exitCode != 0) {
+            std::fprintf(stderr, "%s: %s failed: %s%s\n", family, args[0].c_str(), call.out.c_str(),
+                         call.err.c_str());
+            return std::nullopt;
+        }
+        calls.exchanges += static_cast<double>(txLines(call.err)) / kUnits;
+    }
+    return calls;
+}
+
+// One parameter read and one written, a program run per call, against the search.
+bool benchCommands(const testing::TempFolder& folder, const char* family) {
+    auto unit = encoder(folder, family, "ttyCALL", 4000);
+    if (!unit) {
+        return false;
+    }
+    const std::optional<Calls> search = runCalls(folder, family, {{"identify"}});
+    const std::optional<Calls> get = runCalls(folder, family, {{"get", "NumTurns"}});
+    const std::optional<Calls> set =
+        runCalls(folder, family, {{"set", "NumTurns=8"}, {"set", "NumTurns=12"}});
+    if (!search || !get || !set) {
+        return false;
+    }
+    report("get", family, get->seconds, get->exchanges, search->seconds, search->exchanges);
+    report("set", family, set->seconds, set->exchanges, search->seconds, search->exchanges);
+    return true;
 }
 
 bool benchFamily(const char* family) {
@@ -134,7 +186,8 @@ bool benchFamily(const char* family) {
         return false;
     }
     report("batch", family, seconds, exchanges);
-    return true;
+    unit.reset();
+    return benchCommands(folder, family);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // The command line of orvo-cli: one command, its file, and the options, in any order. Parsing
 // is pure (words in, options or one error line out), so every case is tested without a port.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,22 @@
 
 namespace orvo::cli {
 
-enum class Command { Ports, Identify, Save, Load, Verify };
+enum class Command {
+    Ports,
+    Identify,
+    Save,
+    Load,
+    Verify,
+    Get,
+    Set,
+    Preset,
+    RestoreFactory,
+    Watch,
+    Node,
+};
+
+// How `watch` prints its readings.
+enum class WatchFormat { Text, Json, Csv };
 
 // What a script reads from the exit status.
 enum ExitCode : int {
@@ -39,24 +55,38 @@ struct Options {
     bool json = false;
     text::Language language = text::Language::English;
     bool quiet = false;
+    std::vector<std::string> names;        // get: the names asked for, none for all
+    std::vector<std::string> assignments;  // set: NAME=VALUE, each already checked by the parser
+    std::string presetValue;               // preset
+    std::uint8_t node = 0;                 // node
+    std::optional<std::uint64_t> count;    // watch: readings to take; none until Ctrl-C
+    bool csv = false;                      // watch
 };
 
 struct HelpRequest {};
 struct VersionRequest {};
+// The shell completion asks for the parameter names, or for the values of one.
+struct CompletionRequest {
+    std::optional<std::string> name;
+};
 struct UsageError {
     std::string message;  // one line, without the program's name
 };
 
-using ParseResult = std::variant<Options, HelpRequest, VersionRequest, UsageError>;
+using ParseResult =
+    std::variant<Options, HelpRequest, VersionRequest, CompletionRequest, UsageError>;
 
 // The words after the program's name.
 ParseResult parseArguments(const std::vector<std::string>& words);
 
-// The full help text: commands, options, exit statuses.
-std::string_view helpText();
+// The full help text: commands, parameter names, options, exit statuses.
+const std::string& helpText();
 // The short usage lines printed after an error.
 std::string_view usageText();
 
 std::string_view commandName(Command command);
+
+// The text of the refusal of a node outside 1..254, as the window shows it.
+inline constexpr std::string_view kBadNodeKey = "MsgBadNodeId";
 
 }  // namespace orvo::cli

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "cli/cli_encoder_commands.h"
 #include "config/config_file.h"
 #include "connection/identification.h"
 #include "link/timing.h"
@@ -144,6 +145,12 @@ int Runner::run() {
     if (options_.command == Command::Ports) {
         return listPorts();
     }
+    if (options_.command == Command::Node && !factoryGatePasses()) {
+        errorLine(
+            "node is a maker's tool: it is open only on a computer whose name begins with the "
+            "maker's prefix, as the window's factory page; no port was opened");
+        return kExitUsage;
+    }
     if (options_.logFile) {
         // A log that cannot be written would lose the record of the units programmed: refuse
         // before any encoder is touched.
@@ -229,8 +236,12 @@ int Runner::oneUnit() {
         printNoEncoder(*env_.out, format(), troubled);
         return kExitNoEncoder;
     }
-    const UnitResult unit = runUnit(*hit);
-    report(unit);
+    UnitResult unit = runUnit(*hit);
+    if (isEncoderCommand(options_.command) && unit.identity.family) {
+        unit.exitCode = runOnEncoder(unit);
+    } else {
+        report(unit);
+    }
     appendLog(unit);
     return unit.exitCode;
 }
@@ -256,6 +267,22 @@ std::string Runner::noEncoderLine(std::vector<PortLine>& troubled) {
     return line;
 }
 
+bool Runner::factoryGatePasses() const {
+    return env_.computerName && connection::factoryGatePasses(env_.computerName());
+}
+
+int Runner::runOnEncoder(UnitResult& unit) {
+    EncoderSession session{*link_,           state_,         *procedures_, *files_,
+                           catalogue_,       options_,       *env_.out,    *env_.err,
+                           env_.interrupted, env_.traceTime, unit.port,    unit.identity};
+    if (!session.interrupted) {
+        session.interrupted = [] { return false; };
+    }
+    const CommandOutcome outcome = runEncoderCommand(session);
+    unit.summary = outcome.summary;
+    return outcome.exitCode;
+}
+
 UnitResult Runner::runUnit(const connection::SearchHit& hit) {
     UnitResult unit;
     unit.port = hit.port;
@@ -270,7 +297,7 @@ UnitResult Runner::runUnit(const connection::SearchHit& hit) {
     const connection::Identity& id = unit.identity;
     const bool identified = id.node && id.family && id.deviceType && id.serialNumber && id.version;
 
-    if (options_.command == Command::Identify || !id.family) {
+    if (options_.command == Command::Identify || isEncoderCommand(options_.command) || !id.family) {
         unit.exitCode = identified ? kExitOk : kExitEncoderFailed;
         unit.summary = identified ? "ok" : "not identified";
         if (options_.command != Command::Identify) {
@@ -288,8 +315,7 @@ UnitResult Runner::runUnit(const connection::SearchHit& hit) {
         case Command::Verify:
             unit.exitCode = verifyAgainst(unit);
             break;
-        case Command::Identify:
-        case Command::Ports:
+        default:
             break;
     }
     return unit;
@@ -400,7 +426,7 @@ void Runner::appendLog(const UnitResult& unit) {
     log << env_.logTime() << '\t' << unit.port << '\t'
         << (id.serialNumber ? connection::serialNumberText(*id.serialNumber) : "?") << '\t'
         << id.deviceType.value_or("?") << '\t'
-        << (options_.command == Command::Identify
+        << (options_.file.empty()
                 ? std::string("-")
                 : QFileInfo(QString::fromStdString(options_.file)).absoluteFilePath().toStdString())
         << '\t' << commandName(options_.command) << '\t' << unit.summary << '\n';

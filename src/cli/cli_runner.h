@@ -40,6 +40,8 @@ struct Environment {
     // The time stamps of the unit log and the trace; the system's clock unless a test sets it.
     std::function<std::string()> logTime;
     std::function<std::string()> traceTime;
+    // The computer's name, for the gate of the maker's tools (node); none: the gate is shut.
+    std::function<std::string()> computerName;
 };
 
 class Runner {
@@ -69,6 +71,11 @@ private:
     std::string noEncoderLine(std::vector<PortLine>& troubled);
     // Identifies the encoder found and runs the command on it.
     UnitResult runUnit(const connection::SearchHit& hit);
+    // get, set, preset, restore-factory, watch and node on the encoder identified; they print
+    // their own results.
+    int runOnEncoder(UnitResult& unit);
+    // The maker's tools are open on the maker's computers only, as in the window.
+    bool factoryGatePasses() const;
     int saveTo(UnitResult& unit);
     int loadInto(UnitResult& unit);
     int verifyAgainst(UnitResult& unit);

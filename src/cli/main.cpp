@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_parameters.h"
 #include "cli/cli_runner.h"
+#include "platform/computer_name.h"
 #include "platform/console.h"
 #include "platform/system_port_lister.h"
 #include "platform/system_serial_device.h"
@@ -28,6 +30,10 @@ int main(int argc, char* argv[]) {
         std::cout << "orvo-cli " << ORVO_VERSION << '\n';
         return kExitOk;
     }
+    if (const auto* request = std::get_if<CompletionRequest>(&parsed)) {
+        std::cout << completionWords(request->name);
+        return kExitOk;
+    }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::cerr << "orvo-cli: " << error->message << '\n' << usageText();
         return kExitUsage;
@@ -42,6 +48,7 @@ int main(int argc, char* argv[]) {
         environment.err = &std::cerr;
         environment.errIsTerminal = orvo::platform::standardErrorIsTerminal();
         environment.interrupted = orvo::platform::stopRequested;
+        environment.computerName = orvo::platform::computerName;
         Runner runner(std::get<Options>(parsed), std::move(environment));
         return runner.run();
     } catch (const std::exception& e) {

@@ -29,7 +29,7 @@ public:
     // Polling cycles of an analog encoder that read no diagnostics, once per program run.
     static constexpr int kCyclesWithoutDiagnostics = 10;
     // The pause that leaves the link free for user commands between two readings.
-    static constexpr int kPauseMs = 100;
+    static constexpr int kPauseMs = kPollPauseMs;
 
     PositionMonitor(pages::PageContext& context, PositionPanel& panel,
                     PositionProcedures& procedures, QObject* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 
+#include "connection/position_procedures.h"
 #include "widgets/controls.h"
 #include "widgets/page_panel.h"
 
@@ -19,7 +20,7 @@ namespace orvo::connection {
 class PositionPanel : public widgets::PagePanel {
     Q_OBJECT
 public:
-    static constexpr int kPollIntervalMs = 5;
+    static constexpr int kPollIntervalMs = kPollStepMs;
 
     explicit PositionPanel(QWidget* parent = nullptr);
 

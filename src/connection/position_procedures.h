@@ -15,6 +15,11 @@
 
 namespace orvo::connection {
 
+// The polling's pace: a step every kPollStepMs (request, then reply), then a pause of
+// kPollPauseMs that leaves the link free for other commands between two readings.
+inline constexpr int kPollStepMs = 5;
+inline constexpr int kPollPauseMs = 100;
+
 // What an analog encoder's diagnostic word reports.
 struct Diagnostics {
     bool cableDisconnected = false;

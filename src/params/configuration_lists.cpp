@@ -74,15 +74,7 @@ void ConfigurationListChanges::parityEnableChanged() {
     const std::optional<bool> disabled = secondItemChosen(row.list->currentIndex());
     if (disabled && !*disabled) {
         // A parity bit takes one of the output bits, so the resolution must fit in the others.
-        context_.procedures.ReadScalingResolution();
-        // The encoder transmits DeltaPos counts only in a programmed mode; in Scaling it sends
-        // counts per turn times turns, which the Scaling read has just put in TotalCounts.
-        // Checking DeltaPos there would let a parity bit push the position out of its bits.
-        if (state_.configuration.programmedResolution &&
-            !context_.procedures.ReadProgrammedResolution().ok) {
-            context_.procedures.ReadProgrammedResolution();
-        }
-        if (!parityFits(output_.bits(), state_.resolution.totalCounts)) {
+        if (!context_.procedures.parityFitsResolution(output_.bits())) {
             row.list->setCurrentIndex(1);
             context_.dialogs.message(context_.window, platform::Dialogs::Kind::Warning,
                                      context_.catalogue.text("TxtAppTitle"),

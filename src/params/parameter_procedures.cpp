@@ -318,27 +318,61 @@ bool ParameterProcedures::commitConfiguration() {
     return ok;
 }
 
-ParametersRead ParameterProcedures::readParameters() {
-    ParametersRead read;
-    read.configuration = RefreshConfiguration();
-    if (!read.configuration) {
-        read.configuration = RefreshConfiguration();
+void ParameterProcedures::applyProgrammingMode() {
+    if (WriteConfiguration()) {
+        SaveParameters();
     }
-    read.scaling = ReadScalingResolution();
-    read.interface = RefreshInterface();
-    if (!read.interface.ok) {
+    if (!RefreshConfiguration()) {
+        RefreshConfiguration();
+    }
+    ReadScalingResolution();
+    if (!RefreshInterface().ok) {
+        RefreshInterface();
+    }
+}
+
+bool ParameterProcedures::parityFitsResolution(unsigned outputBits) {
+    ReadScalingResolution();
+    // Checking DeltaPos in Scaling would let a parity bit push the position out of its bits.
+    if (state_.configuration.programmedResolution && !ReadProgrammedResolution().ok) {
+        ReadProgrammedResolution();
+    }
+    return parityFits(outputBits, state_.resolution.totalCounts);
+}
+
+ParametersRead ParameterProcedures::readGroups(const ReadGroups& groups) {
+    ParametersRead read;
+    if (groups.configuration) {
+        read.configuration = RefreshConfiguration();
+        if (!read.configuration) {
+            read.configuration = RefreshConfiguration();
+        }
+    }
+    if (groups.scaling) {
+        read.scaling = ReadScalingResolution();
+    }
+    if (groups.interface) {
         read.interface = RefreshInterface();
+        if (!read.interface.ok) {
+            read.interface = RefreshInterface();
+        }
+    }
+    if (groups.programmed) {
+        read.programmed = ReadProgrammedResolution();
+        if (!read.programmed->ok) {
+            read.programmed = ReadProgrammedResolution();
+        }
     }
     return read;
 }
 
+ParametersRead ParameterProcedures::readParameters() {
+    return readGroups({.configuration = true, .scaling = true, .interface = true});
+}
+
 ParametersRead ParameterProcedures::readSummaryParameters() {
-    ParametersRead read = readParameters();
-    read.programmed = ReadProgrammedResolution();
-    if (!read.programmed->ok) {
-        read.programmed = ReadProgrammedResolution();
-    }
-    return read;
+    return readGroups(
+        {.configuration = true, .scaling = true, .interface = true, .programmed = true});
 }
 
 void ParameterProcedures::defaultCountsPerTurn() {

@@ -66,6 +66,14 @@ struct ParametersRead {
     std::optional<ProgrammedRead> programmed;  // only the file's read-backs ask for it
 };
 
+// Which read-backs to make: each group reads what its own read above reads.
+struct ReadGroups {
+    bool configuration = false;
+    bool scaling = false;
+    bool interface = false;
+    bool programmed = false;
+};
+
 // What reads returned, put into the configuration summary in the form a configuration file holds
 // it: a value for each parameter a read answered for, the others left as they were. The state
 // gives what the reads made of the words they read (the preset as the position page shows it).
@@ -101,6 +109,20 @@ public:
     // read back, store. Every family's configuration lists end this way.
     bool commitConfiguration();
 
+    // A resolution mode set in the decoded register: written and stored, then the register, the
+    // resolution and the interface read back, which show what the encoder holds now. Whether
+    // the mode was taken is read from those read-backs.
+    void applyProgrammingMode();
+
+    // Whether a parity bit may be enabled: the resolution in force, read afresh, must fit in the
+    // output's bits less the one the parity takes. In Scaling the encoder transmits counts per
+    // turn times turns; only in a programmed mode the stroke's displayed counts (DeltaPos).
+    bool parityFitsResolution(unsigned outputBits);
+
+    // The groups asked for, in this order and with these retries: configuration (once more when
+    // unanswered), Scaling resolution, interface (once more when it reports failure),
+    // programmed resolution (once more when it fails). The two below are made of it.
+    ParametersRead readGroups(const ReadGroups& groups);
     // The read-backs of a page switch, the search, "read all" and the language change:
     // configuration, resolution and interface, each tried once more when it reports failure.
     ParametersRead readParameters();

@@ -32,18 +32,9 @@ ProgrammingSteps::ProgrammingSteps(pages::PageContext& context, ResolutionWrites
     : context_(context), procedures_(context.procedures), writes_(writes) {}
 
 void ProgrammingSteps::applyProgrammingMode() {
-    // Whether the mode was written and stored is not shown: the read-backs below show what the
-    // encoder holds now.
-    if (procedures_.WriteConfiguration()) {
-        procedures_.SaveParameters();
-    }
-    if (!procedures_.RefreshConfiguration()) {
-        procedures_.RefreshConfiguration();
-    }
-    procedures_.ReadScalingResolution();
-    if (!procedures_.RefreshInterface().ok) {
-        procedures_.RefreshInterface();
-    }
+    // Whether the mode was written and stored is not shown: the read-backs show what the encoder
+    // holds now.
+    procedures_.applyProgrammingMode();
     clearProgrammingError();
 }
 

@@ -25,7 +25,7 @@ for f in /usr/bin/orvo-config /usr/bin/orvo-cli /usr/bin/orvo-encoder-sim \
     /usr/share/orvo-config/File_data/reading.gif /usr/share/man/man1/orvo-config.1.gz \
     /usr/share/man/man1/orvo-cli.1.gz /usr/share/man/man1/orvo-encoder-sim.1.gz \
     /usr/share/man/man1/orvo-config-desktop.1.gz /usr/share/doc/orvo-config/copyright \
-    /usr/share/doc/orvo-config/changelog.gz; do
+    /usr/share/doc/orvo-config/changelog.gz /usr/share/bash-completion/completions/orvo-cli; do
     grep -qx "$f" "$scratch/contents" || fail "the package lacks $f"
 done
 # Only the programs and their files: no test, benchmark or build leftovers, nothing outside /usr.

@@ -30,7 +30,8 @@ for f in share/applications/$app.desktop share/icons/hicolor/scalable/apps/$app.
     share/metainfo/$app.metainfo.xml share/orvo-config/File_data/reading.gif \
     share/man/man1/orvo-config.1.gz share/man/man1/orvo-config-desktop.1.gz \
     share/man/man1/orvo-cli.1.gz share/man/man1/orvo-encoder-sim.1.gz \
-    share/doc/orvo-config/copyright share/doc/orvo-config/changelog.gz; do
+    share/doc/orvo-config/copyright share/doc/orvo-config/changelog.gz \
+    share/bash-completion/completions/orvo-cli; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 for page in orvo-config orvo-config-desktop orvo-cli orvo-encoder-sim; do
@@ -47,6 +48,23 @@ grep -q '<image>https://.*/identification-en.png</image>' "$prefix/share/metainf
 grep -qx "Icon=$app" "$prefix/share/applications/$app.desktop" || fail "the icon is not the app's"
 "$prefix/bin/orvo-cli" --version >/dev/null || fail "the installed orvo-cli does not run"
 "$prefix/bin/orvo-encoder-sim" --help >/dev/null || fail "the installed simulator does not run"
+
+# The installed completion completes commands, and the names and values of set from the
+# installed program's own table.
+complete_words() {
+    bash -c '
+        source "$1/share/bash-completion/completions/orvo-cli"
+        shift
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        _orvo_cli
+        printf "%s\n" "${COMPREPLY[@]}"
+    ' _ "$prefix" "$prefix/bin/orvo-cli" "$@"
+}
+[ "$(complete_words rest)" = restore-factory ] || fail "the completion does not complete commands"
+[ "$(complete_words set outp)" = output-code= ] || fail "the completion does not complete names"
+[ "$(complete_words set direction=c | sort | tr '\n' ' ')" = "direction=ccw direction=cw " ] ||
+    fail "the completion does not complete values"
 "$prefix/bin/orvo-encoder-sim" --version >/dev/null || fail "the installed simulator has no version"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/orvo-config" --version >/dev/null ||
     fail "the installed window does not tell its version without a display"

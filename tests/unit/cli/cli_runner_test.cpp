@@ -34,6 +34,7 @@ protected:
         env.err = &err;
         env.errIsTerminal = terminal;
         env.interrupted = [this] { return stop.load(); };
+        env.computerName = [this] { return computerName; };
         Runner runner(options, std::move(env));
         return runner.run();
     }
@@ -58,6 +59,7 @@ protected:
     std::ostringstream out;
     std::ostringstream err;
     std::atomic<bool> stop{false};
+    std::string computerName;
 };
 
 TEST_F(CliRunnerTest, ProgressShowsOnATerminalOnlyAndNotWhenQuiet) {
@@ -126,6 +128,30 @@ TEST_F(CliRunnerTest, EachReadIsAskedOnceMoreWhenItsReplyIsLost) {
         encoder->clearFaults();
         out.str({});
     }
+}
+
+// The node is given only where the window's factory gate passes; elsewhere no port is opened.
+TEST_F(CliRunnerTest, NodeIsGivenOnlyOnTheMakersComputers) {
+    Options node;
+    node.command = Command::Node;
+    node.node = 12;
+    node.port = "ttyB";
+    Options identify;
+    identify.command = Command::Identify;
+    identify.port = "ttyB";
+
+    computerName = "OFFICE-PC";
+    EXPECT_EQ(run(node, false), kExitUsage);
+    EXPECT_NE(err.str().find("maker's tool"), std::string::npos) << err.str();
+    EXPECT_FALSE(ports.isOpen("/sim/ttyB"));
+
+    computerName = "QUBA-LINE3";
+    err.str({});
+    ASSERT_EQ(run(node, false), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "node 12: ok\n");
+    out.str({});
+    ASSERT_EQ(run(identify, false), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("node           12\n"), std::string::npos) << out.str();
 }
 
 }  // namespace
