@@ -313,10 +313,75 @@ private:
 
     std::optional<Refusal> refuseKey(std::string_view key) const { return Refusal{text(key)}; }
 
-    // The pages' rules for one value, against what the encoder holds; `kind` is the analog output
-    // type in force once the values before this one are written.
-    std::optional<Refusal> check(const Assignment& a, model::AnalogKind& kind) {
+    // What the rules weigh, as the encoder will hold it once the values before the one checked
+    // are written: NumTurns and parity-enable in one command judge the parity against the new
+    // turns, not the old.
+    struct Projection {
+        model::AnalogKind kind = model::AnalogKind::Unknown;
+        std::uint32_t infoTurn = 0;
+        std::uint32_t numTurns = 0;
+        std::optional<std::uint32_t> deltaPos;  // the programmed stroke, when read
+        unsigned clockCount = 0;
+        bool programmed = false;
+
+        // The counts the resolution in force gives, as the read-backs make them.
+        std::uint64_t totalCounts() const {
+            if (programmed) {
+                return deltaPos ? resolution::strokeCounts(*deltaPos) : 0;
+            }
+            return resolution::totalCounts(infoTurn, numTurns);
+        }
+    };
+
+    Projection projectionNow(const params::ParametersRead& read) const {
+        Projection p;
+        p.kind = s_.state.analog.kind;
+        p.infoTurn = s_.state.resolution.infoTurn;
+        p.numTurns = s_.state.resolution.numTurns;
+        if (read.programmed) {
+            p.deltaPos = read.programmed->deltaPos.value;
+        }
+        p.clockCount = s_.state.ssi.clockCount;
+        p.programmed = s_.state.configuration.programmedResolution;
+        return p;
+    }
+
+    // A value checked and taken into the projection, for the rules of the values after it.
+    static void project(const Assignment& a, Projection& p) {
+        const auto word = static_cast<std::uint32_t>(a.number);
+        switch (a.parameter->field) {
+            case Field::FileValue:
+                switch (a.parameter->source) {
+                    case model::FileParameter::InfoTurn:
+                        p.infoTurn = word;
+                        break;
+                    case model::FileParameter::NumTurns:
+                        p.numTurns = word;
+                        break;
+                    case model::FileParameter::DeltaPos:
+                        p.deltaPos = word;
+                        break;
+                    case model::FileParameter::ClockCount:
+                        p.clockCount = word;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case Field::ResolutionMode:
+                p.programmed = a.choice == 1;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The pages' rules for one value, against the projection of what the encoder holds; `kind`
+    // is the analog output type in force once the values before this one are written.
+    std::optional<Refusal> check(const Assignment& a, Projection& projected) {
         const model::ResolutionState& r = s_.state.resolution;
+        const std::uint64_t totalCounts = projected.totalCounts();
+        model::AnalogKind& kind = projected.kind;
         const ParameterName& p = *a.parameter;
         const bool analog = profile().analogOutput;
         switch (p.field) {
@@ -347,7 +412,7 @@ private:
                             }
                         } else if (a.number > resolution::kFullStroke) {
                             return refuseKey(kAboveHardware);
-                        } else if (resolution::displayAboveHardware(r.totalCounts, a.number)) {
+                        } else if (resolution::displayAboveHardware(totalCounts, a.number)) {
                             return refuseKey(kDisplayAboveHardware);
                         }
                         break;
@@ -358,7 +423,7 @@ private:
                         break;
                     case model::FileParameter::ClockCount:
                         // Too few clocks for the resolution is the user's call, as on the page.
-                        if (params::clocksTooFew(static_cast<unsigned>(a.number), r.totalCounts)) {
+                        if (params::clocksTooFew(static_cast<unsigned>(a.number), totalCounts)) {
                             errorLine("warning: " + text("MsgClocksTooFew"));
                         }
                         break;
@@ -373,8 +438,10 @@ private:
                 if (a.choice == 0) {
                     const model::TransmittedBits& bits = profile().transmittedBits;
                     const unsigned outputBits =
-                        bits.followClockCount ? unsigned{s_.state.ssi.clockCount} : bits.fixedWidth;
-                    if (!s_.procedures.parityFitsResolution(outputBits)) {
+                        bits.followClockCount ? projected.clockCount : bits.fixedWidth;
+                    // Checking DeltaPos in Scaling would let a parity bit push the position out
+                    // of its bits: the resolution in force decides.
+                    if (!params::parityFits(outputBits, totalCounts)) {
                         return refuseKey(bits.followClockCount ? "MsgParityClocksTooFew"
                                                                : "MsgParityBitsTooFew");
                     }
@@ -535,20 +602,26 @@ private:
         params::ReadGroups groups = groupsFor(names);
         for (const Assignment& a : assignments) {
             const model::FileParameter source = a.parameter->source;
-            // The clock warning and the analog stroke weigh the Scaling totals and maxima.
+            // The clock warning, the displayed counts and the parity weigh the resolution in
+            // force: the mode, the Scaling totals and maxima, and the programmed stroke.
             if (source == model::FileParameter::ClockCount ||
-                (source == model::FileParameter::DeltaUser && profile().analogOutput)) {
+                source == model::FileParameter::DeltaUser ||
+                a.parameter->field == Field::ParityEnable) {
+                groups.configuration = true;
                 groups.scaling = true;
+                groups.programmed = groups.programmed || !profile().analogOutput;
             }
             // A parity bit takes one of the SSI clocks.
             if (a.parameter->field == Field::ParityEnable) {
                 groups.interface = true;
             }
         }
-        s_.procedures.readGroups(groups);
-        model::AnalogKind kind = s_.state.analog.kind;
+        const params::ParametersRead before = s_.procedures.readGroups(groups);
+        Projection projected = projectionNow(before);
         for (const Assignment& a : assignments) {
-            if (const std::optional<Refusal> refused = check(a, kind)) {
+            const std::optional<Refusal> refused = check(a, projected);
+            project(a, projected);
+            if (refused) {
                 errorLine(std::string(a.parameter->name) + "=" + a.text +
                           " refused: " + refused->reason + "; nothing was sent");
                 if (json()) {

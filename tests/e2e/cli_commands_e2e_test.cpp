@@ -401,6 +401,35 @@ TEST_F(CliCommandsTest, ARefusedValueSendsNothing) {
     }
 }
 
+// The rules judge a value against what the encoder will hold once the values before it in the
+// same command are written, not against what it held before the command.
+TEST_F(CliCommandsTest, TheRulesWeighTheValuesSetBeforeInTheSameCommand) {
+    // 8192 x 2048 counts take 24 of the 25 clocks: a parity bit fits, until the turns double.
+    sim::Parameters p = testing::factoryParameters(sim::Family::Ssi);
+    p.infoTurn = 8192;
+    p.numTurns = 2048;
+    startEncoder("ttySSI", sim::Family::Ssi, p);
+    const std::string before = contentsOf(statePath("ttySSI"));
+
+    const ProgramResult raised =
+        cli({"set", "NumTurns=4096", "parity-enable=on", "--port", "ttySSI", "--trace"});
+    EXPECT_EQ(raised.exitCode, kUsage) << raised.out << raised.err;
+    EXPECT_NE(raised.err.find("parity"), std::string::npos) << raised.err;
+    EXPECT_FALSE(anyWrite(sentCommands(raised.err))) << raised.err;
+    EXPECT_EQ(contentsOf(statePath("ttySSI")), before);
+
+    // The other way round: turns lowered first make room for the parity bit of a unit that
+    // has none to spare.
+    const ProgramResult lowered = cli({"set", "NumTurns=4096", "--port", "ttySSI"});
+    ASSERT_EQ(lowered.exitCode, kOk) << lowered.err;
+    const ProgramResult fits =
+        cli({"set", "NumTurns=1024", "parity-enable=on", "--port", "ttySSI"});
+    EXPECT_EQ(fits.exitCode, kOk) << fits.out << fits.err;
+    const std::optional<sim::Parameters> after = stored("ttySSI", sim::Family::Ssi);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->numTurns, 1024U);
+}
+
 // The encoder does not answer a write: exit 5, and the values after it are not sent.
 TEST_F(CliCommandsTest, AValueTheEncoderDoesNotTakeFailsTheSet) {
     startEncoder("ttyA", sim::Family::Ssi, testing::factoryParameters(sim::Family::Ssi),
