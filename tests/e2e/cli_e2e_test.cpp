@@ -29,6 +29,7 @@
 #include "platform/termios_serial_device.h"
 #include "sim/encoder_profile.h"
 #include "sim/state_file.h"
+#include "support/cli_program_fixture.h"
 #include "support/family_cases.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
@@ -45,8 +46,7 @@ using testing::FamilyCase;
 using testing::ProgramResult;
 using testing::writeFile;
 
-// Generous: the suite also runs under sanitizers on a loaded machine.
-constexpr int kProgramTimeoutMs = 180000;
+constexpr int kProgramTimeoutMs = testing::kCliTimeoutMs;
 
 enum Exit {
     kOk = 0,
@@ -57,101 +57,12 @@ enum Exit {
     kMismatch = 6
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using testing::anyWrite;
+using testing::jsonLines;
+using testing::linesOf;
+using testing::sentCommands;
 
-// The JSON objects of standard output, one per line.
-std::vector<QJsonObject> jsonLines(const std::string& out) {
-    std::vector<QJsonObject> objects;
-    for (const std::string& line : linesOf(out)) {
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
-        EXPECT_TRUE(doc.isObject()) << line;
-        objects.push_back(doc.object());
-    }
-    return objects;
-}
-
-// The command codes of the frames a trace shows sent: "hh:mm:ss.mmm Tx: 7C 01 A5 ...".
-std::vector<int> sentCommands(const std::string& trace) {
-    std::vector<int> codes;
-    for (const std::string& line : linesOf(trace)) {
-        const std::size_t tx = line.find("Tx: ");
-        if (tx == std::string::npos) {
-            continue;
-        }
-        std::istringstream bytes(line.substr(tx + 4));
-        std::string start, node, command;
-        bytes >> start >> node >> command;
-        codes.push_back(std::stoi(command, nullptr, 16));
-    }
-    return codes;
-}
-
-bool anyWrite(const std::vector<int>& codes) {
-    for (const int code : codes) {
-        if ((code & link::cmd::kWriteBit) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    // A simulator program of the family on the link, starting from `stored`.
-    testing::SimProcess& startEncoder(const std::string& link, sim::Family family,
-                                      const sim::Parameters& stored,
-                                      std::vector<std::string> extra = {}) {
-        const fs::path state = statePath(link);
-        writeFile(state, sim::formatState(family, stored));
-        std::vector<std::string> args{"--family", familyName(family), "--link",
-                                      link,       "--speed",          "0",
-                                      "--state",  state.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        encoders_.push_back(std::make_unique<testing::SimProcess>(ORVO_SIM_PROGRAM, dir(), args));
-        EXPECT_TRUE(encoders_.back()->ready()) << encoders_.back()->output();
-        return *encoders_.back();
-    }
-    fs::path statePath(const std::string& link) const { return dir() / (link + ".state"); }
-    std::optional<sim::Parameters> stored(const std::string& link, sim::Family family) const {
-        const sim::StateLoadResult r =
-            sim::parseState(contentsOf(statePath(link)), sim::factoryProfile(family));
-        if (r.status != sim::StateLoadStatus::Loaded) {
-            return std::nullopt;
-        }
-        return r.stored;
-    }
-    static std::string familyName(sim::Family family) {
-        switch (family) {
-            case sim::Family::Ssi:
-                return "ssi";
-            case sim::Family::Analog:
-                return "analog";
-            case sim::Family::Parallel:
-                return "parallel";
-            case sim::Family::None:
-                break;
-        }
-        return "ssi";
-    }
-
-    ProgramResult cli(const std::vector<std::string>& args) {
-        ProgramResult r = testing::runProgram(ORVO_CLI_PROGRAM, dir(), args, kProgramTimeoutMs);
-        EXPECT_TRUE(r.exited) << "orvo-cli did not end: " << r.err;
-        return r;
-    }
-    const fs::path& dir() const { return folder_.path(); }
-
-private:
-    testing::TempFolder folder_;
-    std::vector<std::unique_ptr<testing::SimProcess>> encoders_;
-};
+class CliTest : public testing::CliProgramTest {};
 
 TEST_F(CliTest, IdentifyFindsTheEncoderAndPrintsItsIdentity) {
     sim::Parameters p = testing::factoryParameters(sim::Family::Parallel);
