@@ -1,6 +1,7 @@
 // The position strip at work against the in-process simulated encoder: the polling rate and the
-// UI thread's CPU time while the configuration page polls (about 5 s per family), and the
-// opening of the configuration page (SpeedButton4Click) against its protocol floor. Prints:
+// UI thread's CPU time while the configuration page polls (10 s per family, with the trend window
+// closed and open), and the opening of the configuration page (SpeedButton4Click) against its
+// protocol floor. Prints:
 // polling family=<f> trend=closed|open readings_per_s=X ui_cpu_ms_per_s=X
 // trend family=<f> readings_per_s_change=X ui_cpu_ms_per_s_added=X
 // page-open median_ms=X floor_ms=X ratio=X exchanges=N stores=N
@@ -33,7 +34,7 @@ namespace {
 
 using namespace orvo;
 
-constexpr int kPollingSeconds = 5;
+constexpr int kPollingSeconds = 10;
 constexpr int kPageOpens = 10;
 constexpr double kExchangeFloorMs =
     link::timing::kPauseBeforeSendMs + link::timing::kPauseBeforeReadMs;

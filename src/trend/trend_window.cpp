@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QVBoxLayout>
@@ -19,8 +20,31 @@ using connection::ReadingUnit;
 
 constexpr int kWindowWidth = 680;
 constexpr int kWindowHeight = 400;
-// Room above and below the line, as a share of the span of the values drawn.
-constexpr double kValueMargin = 0.05;
+// Room above and below the line when the value axis is fitted, as a share of the span of the
+// values drawn: a line that keeps rising or falling stays inside for a while before the axis
+// is fitted again.
+constexpr double kValueMargin = 0.25;
+// The value axis is fitted again when the line fills less than a quarter of it.
+constexpr double kLooseFactor = 4.0;
+
+// Whole seconds between the time axis's ticks: the first of these that leaves at most six
+// intervals in the span.
+double timeTickInterval(double span) {
+    for (const double interval : {1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0}) {
+        if (span / interval <= 6.0) {
+            return interval;
+        }
+    }
+    return 120.0;
+}
+
+// The theme's first colour.
+const QColor kLineColour(0x20, 0x9f, 0xdf);
+
+// Room above and below a flat line.
+double flatMargin(double value) {
+    return std::max(1.0, std::abs(value) * 0.01);
+}
 
 QString latin(const char* text) {
     return QString::fromLatin1(text);
@@ -61,6 +85,9 @@ TrendWindow::TrendWindow(QWidget* owner, const text::Catalogue& catalogue,
     timeAxis_ = new QValueAxis(chart_);
     valueAxis_ = new QValueAxis(chart_);
     timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    // Ticks at whole multiples of the interval, counted back from the newest reading at 0.
+    timeAxis_->setTickType(QValueAxis::TicksDynamic);
+    timeAxis_->setTickAnchor(0.0);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
     TrendChart = new QChartView(chart_, this);
@@ -193,9 +220,16 @@ void TrendWindow::followLanguage() {
 }
 
 void TrendWindow::showTitles() {
+    // A new title lays the chart out again: only what changed is set.
     titlesLanguage_ = catalogue_.language();
-    setWindowTitle(catalogue_.text("TxtTrendTitle"));
-    timeAxis_->setTitleText(catalogue_.text("TxtTrendTimeAxis"));
+    const QString title = catalogue_.text("TxtTrendTitle");
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+    const QString timeTitle = catalogue_.text("TxtTrendTimeAxis");
+    if (timeAxis_->titleText() != timeTitle) {
+        timeAxis_->setTitleText(timeTitle);
+    }
     QString valueTitle;
     if (quantity() == Quantity::Turns) {
         valueTitle = catalogue_.text("TxtTrendTurnsAxis");
@@ -222,6 +256,8 @@ QLineSeries* TrendWindow::line(std::size_t index) {
     while (lines_.size() <= index) {
         auto* series = new QLineSeries(chart_);
         chart_->addSeries(series);
+        // The theme gives each series a colour of its own; the runs of one line share one.
+        series->setColor(kLineColour);
         series->attachAxis(timeAxis_);
         series->attachAxis(valueAxis_);
         lines_.push_back(series);
@@ -230,19 +266,30 @@ QLineSeries* TrendWindow::line(std::size_t index) {
 }
 
 void TrendWindow::drawLines() {
-    // A failed reading ends a line; the next good one starts another, so a gap stays a gap.
+    // A failed reading ends a line; the next good one starts another, so a gap stays a gap. The
+    // newest reading is drawn at 0 and the older ones at the seconds before it, so the time axis
+    // keeps its labels and only the line moves.
     const Quantity shown = quantity();
+    const std::deque<TrendSample>& samples = series_.samples();
+    const double newest = samples.empty() ? 0.0 : samples.back().seconds;
     std::size_t used = 0;
     QList<QPointF> points;
     const auto flush = [&] {
-        if (!points.isEmpty()) {
-            line(used++)->replace(points);
-            points.clear();
+        if (points.isEmpty()) {
+            return;
         }
+        QLineSeries* drawn = line(used++);
+        // A reading alone between two failed ones has no line to draw: it shows as a dot.
+        const bool alone = points.size() == 1;
+        if (drawn->pointsVisible() != alone) {
+            drawn->setPointsVisible(alone);
+        }
+        drawn->replace(points);
+        points.clear();
     };
-    for (const TrendSample& sample : series_.samples()) {
+    for (const TrendSample& sample : samples) {
         if (const std::optional<double> value = sample.valueOf(shown)) {
-            points.append(QPointF(sample.seconds, *value));
+            points.append(QPointF(sample.seconds - newest, *value));
         } else {
             flush();
         }
@@ -256,31 +303,43 @@ void TrendWindow::drawLines() {
 }
 
 void TrendWindow::placeAxes() {
+    // Each change of an axis lays out its labels again, the costliest part of a redraw: the time
+    // axis changes with the span only, the value axis when the line leaves it or fills less than
+    // a quarter of it, and the label format with the quantity, the unit or the number base.
     const auto span = static_cast<double>(series_.spanSeconds());
-    const std::deque<TrendSample>& samples = series_.samples();
-    const double newest = samples.empty() ? 0.0 : samples.back().seconds;
-    const double right = std::max(newest, span);
-    timeAxis_->setRange(right - span, right);
+    if (timeAxis_->min() != -span || timeAxis_->max() != 0.0) {
+        timeAxis_->setRange(-span, 0.0);
+        timeAxis_->setTickInterval(timeTickInterval(span));
+    }
 
     const Quantity shown = quantity();
     double low = 0;
     double high = 0;
     bool any = false;
-    for (const TrendSample& sample : samples) {
+    for (const TrendSample& sample : series_.samples()) {
         if (const std::optional<double> value = sample.valueOf(shown)) {
             low = any ? std::min(low, *value) : *value;
             high = any ? std::max(high, *value) : *value;
             any = true;
         }
     }
-    if (!any) {
-        low = 0;
-        high = 1;
+    if (any) {
+        const double needed = high - low;
+        const double shownSpan = valueAxis_->max() - valueAxis_->min();
+        const bool outside = low < valueAxis_->min() || high > valueAxis_->max();
+        const bool tooWide = needed > 0 && shownSpan > kLooseFactor * needed;
+        const bool flatTooWide = needed == 0 && shownSpan > kLooseFactor * flatMargin(high) * 2;
+        if (outside || tooWide || flatTooWide) {
+            const double margin = needed > 0 ? needed * kValueMargin : flatMargin(high);
+            valueAxis_->setRange(low - margin, high + margin);
+            // Round labels: the range widens to the next round values.
+            valueAxis_->applyNiceNumbers();
+        }
     }
-    const double margin =
-        high > low ? (high - low) * kValueMargin : std::max(1.0, std::abs(high) * kValueMargin);
-    valueAxis_->setRange(low - margin, high + margin);
-    valueAxis_->setLabelFormat(labelFormat(shown, unit_, hex_));
+    const QString format = labelFormat(shown, unit_, hex_);
+    if (valueAxis_->labelFormat() != format) {
+        valueAxis_->setLabelFormat(format);
+    }
 }
 
 }  // namespace orvo::trend

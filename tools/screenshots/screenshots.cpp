@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -48,11 +49,13 @@ bool saveTrend(orvo::shell::TForm1& window, orvo::sim::SimulatedEncoder& encoder
         return true;
     }
     item->trigger();
+    // The shortest span, so that the seconds drawn fill it.
+    trend->findChild<QSpinBox*>(QStringLiteral("TrendSpanBox"))->setValue(10);
     trend->findChild<QPushButton*>(QStringLiteral("TrendClearButton"))->click();
-    runEventsFor(2500);
+    runEventsFor(4000);
     encoder.addFault({orvo::sim::Fault::noReply(), orvo::sim::FaultScope::nextFrames(1),
                       orvo::link::cmd::kReadPosition});
-    runEventsFor(3000);
+    runEventsFor(5000);
     const bool ok = save(trend, folder, name);
     trend->close();
     return ok;

@@ -212,13 +212,13 @@ TEST_P(TrendFamilyTest, EveryPollingReadingIsDrawnAsTheStripShowsIt) {
         EXPECT_EQ(*value, 1.5 * window().encoderState().resolution.infoTurn);
     }
 
-    // The chart draws exactly the readings kept, at their times.
+    // The chart draws exactly the readings kept, at their times before the newest.
     trend.redraw();
     const std::vector<QPointF> points = drawnPoints(trend);
     const std::vector<TrendSample> kept = samples(trend);
     ASSERT_EQ(points.size(), kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_DOUBLE_EQ(points[i].x(), kept[i].seconds);
+        EXPECT_DOUBLE_EQ(points[i].x(), kept[i].seconds - kept.back().seconds);
         EXPECT_DOUBLE_EQ(points[i].y(), *kept[i].valueOf(Quantity::Position));
     }
 }
@@ -282,11 +282,57 @@ TEST_F(TrendWindowTest, AFailedReadingIsAGapInTheLine) {
     for (const TrendSample& s : kept) {
         if (!s.values) {
             for (const QPointF& p : points) {
-                EXPECT_NE(p.x(), s.seconds);
+                EXPECT_NE(p.x(), s.seconds - kept.back().seconds);
             }
         }
     }
     EXPECT_GE(drawnLines(trend), 2);
+}
+
+// Runs of readings between failed ones are separate lines; a reading alone between two failed
+// ones shows as a dot, since it has no line. Fed directly, with no polling running.
+TEST_F(TrendWindowTest, EachRunOfReadingsIsALineAndALoneReadingADot) {
+    shell::TForm1& w = f.open();
+    TrendWindow* trend = w.findChild<TrendWindow*>(QStringLiteral("TrendWindow"));
+    ASSERT_NE(trend, nullptr);
+    const auto reading = [](std::uint64_t ms, std::optional<std::uint32_t> position) {
+        connection::PositionReading r;
+        r.timeMs = ms;
+        if (position) {
+            connection::PositionValues v;
+            v.position = *position;
+            r.values = v;
+        }
+        return r;
+    };
+    for (const connection::PositionReading& r :
+         {reading(1000, 10), reading(1100, std::nullopt), reading(1200, 12),
+          reading(1300, std::nullopt), reading(1400, 14), reading(1500, 15), reading(1600, 16)}) {
+        trend->addReading(r);
+    }
+    trend->redraw();
+    std::vector<std::vector<double>> lines;
+    std::vector<bool> dots;
+    for (QLineSeries* line : trend->lines()) {
+        if (line->count() > 0) {
+            std::vector<double> values;
+            for (const QPointF& p : line->points()) {
+                values.push_back(p.y());
+            }
+            lines.push_back(values);
+            dots.push_back(line->pointsVisible());
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::vector<double>>{{10}, {12}, {14, 15, 16}}));
+    EXPECT_EQ(dots, (std::vector<bool>{true, true, false}));
+
+    // After a clear the earlier lines are gone, not left behind.
+    trend->clear();
+    trend->addReading(reading(5000, 20));
+    trend->addReading(reading(5100, 21));
+    trend->redraw();
+    EXPECT_EQ(drawnLines(*trend), 1);
+    EXPECT_EQ(drawnPoints(*trend).size(), 2u);
 }
 
 TEST_F(TrendWindowTest, PauseStopsTheLineAndRunGoesOn) {
