@@ -23,7 +23,7 @@ constexpr int kWindowHeight = 400;
 // Room above and below the line when the value axis is fitted, as a share of the span of the
 // values drawn: a line that keeps rising or falling stays inside for a while before the axis
 // is fitted again.
-constexpr double kValueMargin = 0.25;
+constexpr double kValueMargin = 0.5;
 // The value axis is fitted again when the line fills less than a quarter of it.
 constexpr double kLooseFactor = 4.0;
 
@@ -82,6 +82,8 @@ TrendWindow::TrendWindow(QWidget* owner, const text::Catalogue& catalogue,
     chart_ = new QChart();
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
+    // Square corners: the rounded ones cost every repaint a path of their own.
+    chart_->setBackgroundRoundness(0);
     timeAxis_ = new QValueAxis(chart_);
     valueAxis_ = new QValueAxis(chart_);
     timeAxis_->setLabelFormat(QStringLiteral("%.0f"));

@@ -2,9 +2,9 @@
 
 // The position trend: a window that draws the readings the configuration page's polling makes,
 // over the last span of time, and exports them as CSV. It sends nothing to the encoder: the
-// window hands it each reading the polling took. The chart is redrawn on a timer of its own, four
-// times a second and only when something changed, so that drawing costs the window little and
-// the polling keeps its pace.
+// window hands it each reading the polling took. The chart is redrawn on a timer of its own,
+// about three times a second and only when something changed, so that drawing costs the window
+// little and the polling keeps its pace.
 
 #include <QLabel>
 #include <QList>
@@ -33,8 +33,9 @@ class TrendWindow : public QWidget {
     Q_OBJECT
 public:
     // The chart is redrawn at most this often: a redraw with its painting costs about a
-    // millisecond, and the polling reads about six positions a second.
-    static constexpr int kRefreshMs = 250;
+    // millisecond, and the polling reads about six positions a second, so each redraw adds one
+    // or two readings.
+    static constexpr int kRefreshMs = 300;
     static constexpr const char* kCsvFilter = "CSV files: *.csv|*.csv|All files|*.*";
     static constexpr const char* kCsvSuffix = "csv";
     static constexpr const char* kCsvProposedName = "trend.csv";
