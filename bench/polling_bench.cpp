@@ -1,13 +1,18 @@
 // The position strip at work against the in-process simulated encoder: the polling rate and the
-// UI thread's CPU time while the configuration page polls (about 5 s per family), and the
-// opening of the configuration page (SpeedButton4Click) against its protocol floor. Prints:
-// polling family=<f> readings_per_s=X ui_cpu_ms_per_s=X
+// UI thread's CPU time while the configuration page polls (10 s per family, with the trend window
+// closed and open), and the opening of the configuration page (SpeedButton4Click) against its
+// protocol floor. Prints:
+// polling family=<f> trend=closed|open readings_per_s=X ui_cpu_ms_per_s=X
+// trend family=<f> readings_per_s_change=X ui_cpu_ms_per_s_added=X
 // page-open median_ms=X floor_ms=X ratio=X exchanges=N stores=N
 // The floor counts the exchanges the page open makes: each costs at least the pause before the
 // send and the receive thread's pause before its read (60 ms), a store 210 ms.
+// With the trend window open the polling must keep its rate, and the UI thread may spend at most
+// 5 ms a second more: the window draws what the polling reads, batched on its own timer.
 
 #include <time.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -29,7 +34,7 @@ namespace {
 
 using namespace orvo;
 
-constexpr int kPollingSeconds = 5;
+constexpr int kPollingSeconds = 10;
 constexpr int kPageOpens = 10;
 constexpr double kExchangeFloorMs =
     link::timing::kPauseBeforeSendMs + link::timing::kPauseBeforeReadMs;
@@ -81,17 +86,43 @@ struct Setup {
     std::unique_ptr<shell::TForm1> window;
 };
 
-void measurePolling(sim::Family family, const char* name) {
+struct PollingFigures {
+    double readingsPerSecond = 0;
+    double uiCpuMsPerSecond = 0;
+};
+
+PollingFigures measurePolling(sim::Family family, const char* name, bool trendOpen) {
     Setup s(family, "orvo-polling-bench");
+    if (trendOpen) {
+        auto* item = s.window->findChild<QAction*>(QStringLiteral("TrendMenuItem"));
+        if (item == nullptr) {
+            std::printf("polling family=%s trend=absent\n", name);
+            return {};
+        }
+        item->trigger();
+    }
     s.window->SpeedButton4Click();
+    // The first readings and the first drawing of the chart settle before the measurement.
+    runEventLoopFor(500);
     s.tap->clear();
     const double cpuStart = threadCpuMs();
     runEventLoopFor(kPollingSeconds * 1000);
     const double cpuMs = threadCpuMs() - cpuStart;
     const auto readings = static_cast<double>(s.tap->count(link::cmd::kReadPosition));
     s.window->SpeedButton2Click();
-    std::printf("polling family=%s readings_per_s=%.2f ui_cpu_ms_per_s=%.2f\n", name,
-                readings / kPollingSeconds, cpuMs / kPollingSeconds);
+    const PollingFigures figures{readings / kPollingSeconds, cpuMs / kPollingSeconds};
+    std::printf("polling family=%s trend=%s readings_per_s=%.2f ui_cpu_ms_per_s=%.2f\n", name,
+                trendOpen ? "open" : "closed", figures.readingsPerSecond, figures.uiCpuMsPerSecond);
+    std::fflush(stdout);
+    return figures;
+}
+
+void measureTrend(sim::Family family, const char* name) {
+    const PollingFigures closed = measurePolling(family, name, false);
+    const PollingFigures open = measurePolling(family, name, true);
+    std::printf("trend family=%s readings_per_s_change=%.2f ui_cpu_ms_per_s_added=%.2f\n", name,
+                open.readingsPerSecond - closed.readingsPerSecond,
+                open.uiCpuMsPerSecond - closed.uiCpuMsPerSecond);
     std::fflush(stdout);
 }
 
@@ -136,8 +167,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    measurePolling(sim::Family::Ssi, "ssi");
-    measurePolling(sim::Family::Analog, "analog");
+    measureTrend(sim::Family::Ssi, "ssi");
+    measureTrend(sim::Family::Analog, "analog");
     measurePageOpen();
     return 0;
 }

@@ -22,7 +22,7 @@ import shlex
 import sys
 
 CORE_TARGETS = {"orvo_platform", "orvo_link", "orvo_text"}
-DOMAINS = ("connection", "params", "config", "factory")
+DOMAINS = ("connection", "params", "config", "factory", "trend")
 ABOVE_SHELL = ("shell", "app", "cli")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 

@@ -9,6 +9,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-serialport-dev qt6-svg-dev
+    # The position trend's charts; Qt Charts' CMake package also needs Qt OpenGL's.
+    qt6-charts-dev libqt6opengl6-dev
     fonts-dejavu-core fonts-dejavu-extra
     libgtest-dev libgmock-dev
     clang-format python3

@@ -1,8 +1,9 @@
 #include "config/file_procedures.h"
 
+#include "config/file_streams.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
 #include <istream>
 #include <ostream>
@@ -13,53 +14,6 @@ namespace orvo::config {
 using model::Family;
 
 namespace {
-
-// A stream over a Qt file, so that the file format's reader and writer, which work on standard
-// streams, read and write the very file: the reader takes only the characters it needs, and
-// each flush of the writer reaches the file.
-class DeviceStreamBuf final : public std::streambuf {
-public:
-    explicit DeviceStreamBuf(QFileDevice& device) : device_(device) {
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-    }
-    DeviceStreamBuf(const DeviceStreamBuf&) = delete;
-    DeviceStreamBuf& operator=(const DeviceStreamBuf&) = delete;
-    ~DeviceStreamBuf() override = default;
-
-protected:
-    int_type underflow() override {
-        const qint64 n = device_.read(buffer_.data(), static_cast<qint64>(buffer_.size()));
-        if (n <= 0) {
-            return traits_type::eof();
-        }
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-        return traits_type::to_int_type(buffer_[0]);
-    }
-    int_type overflow(int_type c) override {
-        if (!writeOut()) {
-            return traits_type::eof();
-        }
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return writeOut() && device_.flush() ? 0 : -1; }
-
-private:
-    bool writeOut() {
-        const qint64 n = pptr() - pbase();
-        if (n > 0 && device_.write(pbase(), n) != n) {
-            return false;
-        }
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return true;
-    }
-
-    QFileDevice& device_;
-    std::array<char, 4096> buffer_{};
-};
 
 QString qtName(const std::string& name) {
     return QString::fromStdString(name);
@@ -199,24 +153,25 @@ SaveResult FileProcedures::save(const ChooseFile& choose) {
     lastSaveChoice_ = *chosen;
 
     // Values that were not all read make no file: the file of that name stays as it was.
-    QSaveFile file(qtName(*chosen));
-    if (ok && !file.open(QIODevice::WriteOnly)) {
-        ok = false;
-    }
-    log(ok ? "LogFileCreated" : "LogFileCreateError");
     if (ok) {
-        DeviceStreamBuf buffer(file);
-        std::ostream out(&buffer);
-        ok = writeConfigurationFile(out, state_.family, state_.summary,
-                                    state_.configuration.programmedResolution) &&
-             file.commit();
+        const ReplaceResult replaced = replaceFile(
+            *chosen,
+            [this](std::ostream& out) {
+                return writeConfigurationFile(out, state_.family, state_.summary,
+                                              state_.configuration.programmedResolution);
+            },
+            [this] { log("LogFileCreated"); });
+        if (!replaced.opened) {
+            log("LogFileCreateError");
+        }
+        ok = replaced.written;
+    } else {
+        log("LogFileCreateError");
     }
     if (ok) {
         result.written = true;
         log("LogFileWritten");
     } else {
-        // The new file is dropped unfinished; an earlier file of that name is untouched.
-        file.cancelWriting();
         log("LogFileUnusable");
         log("LogFileDeleted");
     }

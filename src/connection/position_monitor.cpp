@@ -4,6 +4,7 @@
 
 #include "connection/position_panel.h"
 #include "params/configuration_register.h"
+#include "platform/clock.h"
 #include "widgets/controls.h"
 
 namespace orvo::connection {
@@ -161,14 +162,20 @@ void PositionMonitor::sendRequest() {
 
 void PositionMonitor::takeReply() {
     cycle_ = kPause;
-    if (const std::optional<std::uint32_t> raw = procedures_.takePosition()) {
-        showPosition(*raw);
+    PositionReading reading;
+    reading.hex = panel_.RadioButton2->isChecked();
+    const std::optional<std::uint32_t> raw = procedures_.takePosition();
+    reading.timeMs = platform::monotonicMs();
+    if (raw) {
+        reading.values = positionValues(*raw, state_);
+        showPosition(*reading.values, reading.hex);
     } else {
         PositionPanel& panel = panel_;
         for (QLineEdit* field : {panel.Edit2, panel.Edit3, panel.Edit4}) {
             field->setText(unknown());
         }
     }
+    emit positionRead(reading);
     if (analogOutput()) {
         readDiagnostics();
     }
@@ -182,40 +189,33 @@ void PositionMonitor::pause() {
     cycle_ = kSendRequest;
 }
 
-void PositionMonitor::showPosition(std::uint32_t raw) {
+void PositionMonitor::showPosition(const PositionValues& values, bool hex) {
     if (analogOutput()) {
-        showAnalog(raw);
+        showAnalog(values, hex);
     } else {
-        showCounts(raw);
+        showCounts(values, hex);
     }
 }
 
-void PositionMonitor::showCounts(std::uint32_t raw) {
-    PositionPanel& panel = panel_;
-    const bool hex = panel.RadioButton2->isChecked();
-    const std::uint32_t position = decodePosition(raw, state_.configuration.outputCode);
-    const std::uint32_t base =
-        splitBase(position, state_.resolution.presetValue, offsetInForce(state_.configuration));
-    panel.Edit2->setText(hex ? fromStd(positionHexText(position)) : QString::number(position));
-    showSplit(splitTurns(base, countsPerTurn(state_.configuration, state_.resolution)), hex);
+void PositionMonitor::showCounts(const PositionValues& values, bool hex) {
+    panel_.Edit2->setText(hex ? fromStd(positionHexText(values.position))
+                              : QString::number(values.position));
+    showSplit(values.split, hex);
 }
 
-void PositionMonitor::showAnalog(std::uint32_t raw) {
+void PositionMonitor::showAnalog(const PositionValues& values, bool hex) {
     PositionPanel& panel = panel_;
-    const bool hex = panel.RadioButton2->isChecked();
-    const std::uint32_t base =
-        splitBase(raw, state_.resolution.presetValue, offsetInForce(state_.configuration));
     if (hex) {
-        panel.Edit2->setText(fromStd(positionHexText(raw)));
+        panel.Edit2->setText(fromStd(positionHexText(values.position)));
     } else {
-        const std::optional<float> value =
-            analogValue(raw, state_.resolution.totalCounts, analogRange(state_.analog));
         const std::string separator = QLocale().decimalPoint().toStdString();
         const std::optional<std::string> text =
-            value ? analogDecimalText(*value, state_.analog.kind, separator) : std::nullopt;
+            values.analogSignal
+                ? analogDecimalText(*values.analogSignal, state_.analog.kind, separator)
+                : std::nullopt;
         panel.Edit2->setText(text ? fromStd(*text) : catalogue_.text("TxtError"));
     }
-    showSplit(splitAnalogTurns(base, state_.resolution.infoTurn), hex);
+    showSplit(values.split, hex);
 }
 
 void PositionMonitor::showSplit(const std::optional<TurnSplit>& split, bool hex) {

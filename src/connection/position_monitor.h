@@ -14,6 +14,7 @@
 
 #include "connection/position_math.h"
 #include "connection/position_procedures.h"
+#include "connection/position_reading.h"
 #include "pages/page_context.h"
 #include "params/parameter_procedures.h"
 
@@ -48,13 +49,18 @@ public:
     void resetCycle();
     int positionCycle() const { return cycle_; }
 
+signals:
+    // Every reply the polling took, or its absence, as the strip shows it; the trend window
+    // draws these, so it adds no traffic of its own.
+    void positionRead(const orvo::connection::PositionReading& reading);
+
 private:
     void sendRequest();
     void takeReply();
     void pause();
-    void showPosition(std::uint32_t raw);
-    void showCounts(std::uint32_t raw);
-    void showAnalog(std::uint32_t raw);
+    void showPosition(const PositionValues& values, bool hex);
+    void showCounts(const PositionValues& values, bool hex);
+    void showAnalog(const PositionValues& values, bool hex);
     void showSplit(const std::optional<TurnSplit>& split, bool hex);
     void readDiagnostics();
 

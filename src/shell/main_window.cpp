@@ -24,6 +24,7 @@
 #include "shell/qt_dialogs.h"
 #include "shell/settings_file.h"
 #include "shell/traffic_window.h"
+#include "shell/trend_menu.h"
 #include "widgets/apply_language.h"
 #include "widgets/grid.h"
 #include "widgets/pictures.h"
@@ -163,6 +164,7 @@ TForm1::TForm1(PlatformBundle bundle, QWidget* parent)
     buildMenus();
     buildFooter();
     connectPages();
+    addTrendWindow(*this);
     FormCreate();
 
     // The traffic window exists from the start, hidden, so lines have somewhere to go.

@@ -20,6 +20,7 @@ constexpr TextBinding kTextBindings[] = {
     {"Setup1", Caption, "TxtMenuEdit"},
     {"Language1", Caption, "TxtMenuLanguage"},
     {"Viewmessage1", Caption, "TxtViewRs232"},
+    {"TrendMenuItem", Caption, "TxtViewTrend"},
     {"about1", Caption, "TxtAbout"},
     // The page column and the help button.
     {"SpeedButton2", Caption, "TxtIdentification"},
@@ -301,6 +302,17 @@ constexpr TextBinding kTextBindings[] = {
     {"Edit19", Name, "TxtNameFrameCrc"},
     {"Edit20", Name, "TxtNameFrameEof"},
     {"BitBtn22", Name, "TxtNameSendTestMessage"},
+    // The position trend window.
+    {"TrendPositionButton", Caption, "TxtTrendPosition"},
+    {"TrendTurnsButton", Caption, "TxtTrendTurns"},
+    {"TrendSpanLabel", Caption, "TxtTrendSpan"},
+    {"TrendPauseButton", Caption, "TxtTrendPause"},
+    {"TrendClearButton", Caption, "TxtTrendClear"},
+    {"TrendExportButton", Caption, "TxtTrendExport"},
+    {"TrendPauseButton", Hint, "HintTrendPause"},
+    {"TrendExportButton", Hint, "HintTrendExport"},
+    {"TrendChart", Name, "TxtNameTrendChart"},
+    {"TrendSpanBox", Name, "TxtNameTrendSpan"},
 };
 
 // Caption, input, apply button, status picture.

@@ -42,8 +42,9 @@ echo "Depends: $depends"
 # One package name per line, without its version.
 names=$(sed 's/, */\n/g' <<<"$depends" | sed 's/[ (].*//')
 # fonts-dejavu-extra: the window's stand-in for Tahoma, without which its longest texts are clipped.
+# libqt6charts6: the position trend's charts.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6svg6 \
-    fonts-dejavu-extra; do
+    libqt6charts6 fonts-dejavu-extra; do
     grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib"
 done
 # No Recommends: the Wayland plugin would pull in QtQuick, QML and LLVM for a Widgets program.

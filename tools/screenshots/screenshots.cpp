@@ -1,15 +1,20 @@
-// Writes a PNG of the main window on each page in both languages, of the traffic window and of
-// the About box, into the folder given as the first argument. The window talks to the
-// in-process simulated encoder, so nothing outside the program is needed but a display.
+// Writes a PNG of the main window on each page in both languages, of the position trend of each
+// family, of the traffic window and of the About box, into the folder given as the first argument.
+// The window talks to the in-process simulated encoder, so nothing outside the program is needed
+// but a display.
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
+#include "link/commands.h"
 #include "platform/port_lister.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
@@ -23,6 +28,36 @@ bool save(QWidget* widget, const QDir& folder, const QString& name) {
     const QString path = folder.filePath(name + QStringLiteral(".png"));
     const bool ok = widget->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+void runEventsFor(int ms) {
+    const auto until = QDateTime::currentMSecsSinceEpoch() + ms;
+    while (QDateTime::currentMSecsSinceEpoch() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// The trend of the configuration page's polling over a few seconds of a turning shaft, with one
+// reading left unanswered on the way so that the picture shows a gap. Nothing in a build
+// without the trend.
+bool saveTrend(orvo::shell::TForm1& window, orvo::sim::SimulatedEncoder& encoder,
+               const QDir& folder, const QString& name) {
+    auto* item = window.findChild<QAction*>(QStringLiteral("TrendMenuItem"));
+    auto* trend = window.findChild<QWidget*>(QStringLiteral("TrendWindow"));
+    if (item == nullptr || trend == nullptr) {
+        return true;
+    }
+    item->trigger();
+    // The shortest span, so that the seconds drawn fill it.
+    trend->findChild<QSpinBox*>(QStringLiteral("TrendSpanBox"))->setValue(10);
+    trend->findChild<QPushButton*>(QStringLiteral("TrendClearButton"))->click();
+    runEventsFor(4000);
+    encoder.addFault({orvo::sim::Fault::noReply(), orvo::sim::FaultScope::nextFrames(1),
+                      orvo::link::cmd::kReadPosition});
+    runEventsFor(5000);
+    const bool ok = save(trend, folder, name);
+    trend->close();
     return ok;
 }
 
@@ -76,13 +111,14 @@ int main(int argc, char* argv[]) {
             }
             window.SpeedButton4Click();
             // A few polling cycles, so the position shows.
-            const auto until = QDateTime::currentMSecsSinceEpoch() + 700;
-            while (QDateTime::currentMSecsSinceEpoch() < until) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            }
+            runEventsFor(700);
             failures +=
                 !save(&window, folder,
                       QStringLiteral("configuration-%1-").arg(QLatin1String(names[i])) + suffix);
+            if (language == 2) {
+                failures += !saveTrend(window, *encoder, folder,
+                                       QStringLiteral("trend-%1").arg(QLatin1String(names[i])));
+            }
             if (i == 2) {
                 // The page after its encoder was saved to a file and the file loaded back:
                 // the log of the load, and every value it wrote in green.

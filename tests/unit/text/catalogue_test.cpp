@@ -45,7 +45,7 @@ TEST(LanguageCode, CodesWrittenForEachLanguageReadBackAsThatLanguage) {
 
 TEST(CatalogueTable, HoldsEveryEntryOnceWithBothTexts) {
     const auto entries = catalogueEntries();
-    EXPECT_EQ(entries.size(), 227u);
+    EXPECT_EQ(entries.size(), 243u);
 
     std::set<std::string_view> keys;
     for (const auto& entry : entries) {
