@@ -219,11 +219,21 @@ private:
             text += value;
             if (p.reg != Register::None) {
                 text.append(value.size() < 10 ? 10 - value.size() : 1, ' ');
-                text += "(" + std::string(registerName(p.reg)) + " = " +
-                        (line.raw ? std::to_string(*line.raw) + ", bits " + hex(p.bits) + " = " +
-                                        hex(*line.raw & p.bits)
-                                  : std::string("?")) +
-                        ")";
+                // Appended piece by piece: MinGW's GCC 12 warns of an overlap, wrongly, in
+                // a chain of operator+ on a temporary.
+                text += '(';
+                text += registerName(p.reg);
+                text += " = ";
+                if (line.raw) {
+                    text += std::to_string(*line.raw);
+                    text += ", bits ";
+                    text += hex(p.bits);
+                    text += " = ";
+                    text += hex(*line.raw & p.bits);
+                } else {
+                    text += '?';
+                }
+                text += ')';
             }
             s_.out << text << '\n';
         }

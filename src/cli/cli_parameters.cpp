@@ -179,16 +179,31 @@ std::size_t choiceCount(const ParameterName& parameter) {
                       [](std::string_view choice) { return !choice.empty(); }));
 }
 
+namespace {
+
+// 'text', built by appending: MinGW's GCC 12 warns, wrongly, of an overlapping copy in
+// "'" + std::string(...).
+std::string quoted(std::string_view text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q += '\'';
+    q += text;
+    q += '\'';
+    return q;
+}
+
+}  // namespace
+
 std::variant<Assignment, AssignmentError> parseAssignment(std::string_view word) {
     const std::size_t eq = word.find('=');
     if (eq == std::string_view::npos) {
-        return AssignmentError{"'" + std::string(word) + "' is not NAME=VALUE"};
+        return AssignmentError{quoted(word) + " is not NAME=VALUE"};
     }
     const std::string_view name = word.substr(0, eq);
     const std::string_view value = word.substr(eq + 1);
     const ParameterName* parameter = findParameter(name);
     if (!parameter) {
-        return AssignmentError{"'" + std::string(name) + "' is not a parameter"};
+        return AssignmentError{quoted(name) + " is not a parameter"};
     }
     Assignment assignment{parameter, std::string(value)};
     const std::size_t choices = choiceCount(*parameter);
@@ -299,7 +314,10 @@ std::string parameterHelp() {
             line += "number";
         }
         for (std::size_t i = 0; i < choices; ++i) {
-            line += (i ? "|" : "") + std::string(row.choices[i]);
+            if (i > 0) {
+                line += '|';
+            }
+            line += row.choices[i];
         }
         line += "  (" + familiesWith(row) + ")";
         text += line + '\n';
