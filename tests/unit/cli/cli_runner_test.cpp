@@ -105,22 +105,31 @@ TEST_F(CliRunnerTest, ALogThatCannotBeWrittenStopsBeforeAnyEncoder) {
 TEST_F(CliRunnerTest, EachReadIsAskedOnceMoreWhenItsReplyIsLost) {
     saveFile();
     const std::shared_ptr<sim::SimulatedEncoder> encoder = ports.encoderAt("/sim/ttyB");
+    // A reply that comes after its wait: the second ask is answered, and the late reply to the
+    // first answers nothing after it (the verify would then find a value of another read).
+    sim::Fault late{sim::FaultKind::LateReply};
+    late.delayMs = 300;
     struct Case {
         const char* name;
         Command command;
+        sim::Fault fault;
         std::uint8_t lost;  // the command whose reply is lost
         std::uint32_t times;
         int exitCode;
     };
     const Case cases[] = {
-        {"serial number, once", Command::Identify, link::cmd::kReadSerialNumber, 1, kExitOk},
-        {"turns, once", Command::Verify, link::cmd::kReadNumTurns, 1, kExitOk},
-        {"serial number, for good", Command::Identify, link::cmd::kReadSerialNumber, 100,
-         kExitEncoderFailed},
+        {"serial number, once", Command::Identify, sim::Fault::noReply(),
+         link::cmd::kReadSerialNumber, 1, kExitOk},
+        {"turns, once", Command::Verify, sim::Fault::noReply(), link::cmd::kReadNumTurns, 1,
+         kExitOk},
+        {"serial number, late", Command::Verify, late, link::cmd::kReadSerialNumber, 1, kExitOk},
+        {"turns, late", Command::Verify, late, link::cmd::kReadNumTurns, 1, kExitOk},
+        {"serial number, for good", Command::Identify, sim::Fault::noReply(),
+         link::cmd::kReadSerialNumber, 100, kExitEncoderFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        encoder->addFault({sim::Fault::noReply(), sim::FaultScope::nextFrames(c.times), c.lost});
+        encoder->addFault({c.fault, sim::FaultScope::nextFrames(c.times), c.lost});
         Options o = load(true);
         o.command = c.command;
         o.port = "ttyB";
