@@ -2,8 +2,8 @@
 //
 // Checked: parsing never crashes; a refusal is one line that says why; accepted options hold
 // together (a file exactly for the commands that take one, --batch only with load, --port never
-// with ports); and the accepted words, written back in a canonical order, parse to the same
-// options.
+// with ports, a node within 1..254, --count and --csv only with watch); and the accepted words,
+// written back in a canonical order, parse to the same options.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +51,24 @@ std::vector<std::string> canonicalWords(const Options& o) {
         words.emplace_back("--quiet");
     }
     words.emplace_back(o.language == orvo::text::Language::Italian ? "--lang=it" : "--lang=en");
+    if (o.count) {
+        words.push_back("--count=" + std::to_string(*o.count));
+    }
+    if (o.csv) {
+        words.emplace_back("--csv");
+    }
+    // The command's own words last, after "--", so that none is taken for an option.
+    words.emplace_back("--");
     if (takesFile(o.command)) {
-        words.emplace_back("--");
         words.push_back(o.file);
+    }
+    words.insert(words.end(), o.names.begin(), o.names.end());
+    words.insert(words.end(), o.assignments.begin(), o.assignments.end());
+    if (o.command == Command::Preset) {
+        words.push_back(o.presetValue);
+    }
+    if (o.command == Command::Node) {
+        words.push_back(std::to_string(o.node));
     }
     return words;
 }
@@ -61,7 +76,9 @@ std::vector<std::string> canonicalWords(const Options& o) {
 bool same(const Options& a, const Options& b) {
     return a.command == b.command && a.file == b.file && a.port == b.port && a.batch == b.batch &&
            a.logFile == b.logFile && a.trace == b.trace && a.json == b.json &&
-           a.language == b.language && a.quiet == b.quiet;
+           a.language == b.language && a.quiet == b.quiet && a.names == b.names &&
+           a.assignments == b.assignments && a.presetValue == b.presetValue && a.node == b.node &&
+           a.count == b.count && a.csv == b.csv;
 }
 
 }  // namespace
@@ -96,6 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!options->port || options->command != Command::Ports, "--port with ports");
     require(!options->port || !options->port->empty(), "an empty port name");
     require(!options->logFile || !options->logFile->empty(), "an empty log name");
+    require(options->command == Command::Preset || options->presetValue.empty(),
+            "a preset value for another command");
+    require(options->command == Command::Node || options->node == 0, "a node for another command");
+    require(options->command != Command::Node || (options->node >= 1 && options->node <= 254),
+            "a node outside 1..254");
+    require((!options->count && !options->csv) || options->command == Command::Watch,
+            "--count or --csv without watch");
+    require(!options->csv || !options->json, "--csv with --json");
     const ParseResult again = parseArguments(canonicalWords(*options));
     const auto* reread = std::get_if<Options>(&again);
     require(reread != nullptr && same(*reread, *options), "the words written back parse otherwise");
