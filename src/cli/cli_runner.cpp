@@ -215,7 +215,7 @@ std::optional<connection::SearchHit> Runner::search(bool showProgress) {
         }
         // One port at a time, so that Ctrl-C is seen between ports.
         std::optional<connection::SearchHit> hit =
-            connection::searchPorts(*link_, state_, {names[i]}, kBaudRate);
+            connection::searchPorts(*link_, state_, {names[i]}, kBaudRate, {}, kReadAttempts);
         if (hit) {
             hit->index = i;
             return hit;

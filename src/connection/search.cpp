@@ -13,7 +13,7 @@ constexpr std::uint32_t kPortPauseMs = 200;
 
 std::optional<SearchHit> searchPorts(link::Link& link, model::EncoderState& state,
                                      const std::vector<std::string>& names, std::uint32_t baudRate,
-                                     const SearchProgress& progress) {
+                                     const SearchProgress& progress, int attempts) {
     state.found = false;
     link::PortChannel& channel = link.channel();
     link.closeActivePort();
@@ -38,6 +38,15 @@ std::optional<SearchHit> searchPorts(link::Link& link, model::EncoderState& stat
         std::optional<link::Frame> reply;
         if (status == link::status::kOk) {
             reply = link.waitReply(probe);
+        }
+        for (int attempt = 1; !reply && status == link::status::kOk && attempt < attempts;
+             ++attempt) {
+            const link::Request again =
+                link.sendFrame(link::kSearchNode, link::cmd::kReadNode, 0, link::Previous::Repeat);
+            status |= again.status;
+            if (status == link::status::kOk) {
+                reply = link.waitReply(again);
+            }
         }
         if (reply) {
             hit = SearchHit{index, names[index], link::frameDataLow(*reply)};

@@ -29,9 +29,12 @@ using SearchProgress = std::function<void(std::size_t index, const std::string& 
 // Closes the active port, then tries the names in order until one answers; the state's node and
 // found flag follow the result. Each port's Tx and Rx lines are logged whether or not it
 // answered. A slot that stays open after a failed close is not reused for another port.
+// `attempts` counts the probes whose reply is waited for on each port: beyond the first, a port
+// whose probe went unanswered is asked again before it is given up (the command-line tool asks
+// twice, so that one reply lost on a busy computer does not pass over its encoder).
 std::optional<SearchHit> searchPorts(link::Link& link, model::EncoderState& state,
                                      const std::vector<std::string>& names, std::uint32_t baudRate,
-                                     const SearchProgress& progress = {});
+                                     const SearchProgress& progress = {}, int attempts = 1);
 
 // One probe of the port that is open: the node the encoder at the search node answers with, or
 // nothing when no encoder answers. The probe goes out whatever the opening of the port reported

@@ -384,6 +384,15 @@ TEST_F(CliCommandsTest, ALostReplyIsAskedForOnceMore) {
     const ProgramResult lost = cli({"get", "DeltaPos", "--port", "ttyB"});
     EXPECT_EQ(lost.exitCode, kEncoderFailed) << lost.out << lost.err;
     EXPECT_EQ(lost.out, "DeltaPos  ?\n");
+
+    // The search's probes go unanswered: the port is asked once more before it is given up.
+    startEncoder("ttyC", sim::Family::Parallel, p,
+                 {"--fault", fault("noreply", link::cmd::kReadNode, "next=2")});
+    const ProgramResult probed = cli({"get", "DeltaPos", "--port", "ttyC", "--trace"});
+    EXPECT_EQ(probed.exitCode, kOk) << probed.out << probed.err;
+    EXPECT_EQ(probed.out, "DeltaPos  5000\n");
+    const std::vector<int> probes = sentCommands(probed.err);
+    EXPECT_GE(std::count(probes.begin(), probes.end(), link::cmd::kReadNode), 3) << probed.err;
 }
 
 // A preset in counts or in the analog output's unit, checked as the position page checks it.

@@ -96,5 +96,23 @@ TEST_F(SearchTest, ASecondSearchClosesThePortTheFirstOneKept) {
     EXPECT_FALSE(link->channel().isOpen(link::kActivePort));
 }
 
+// Both probes of a port unanswered: the window gives the port up; asked to probe twice (as the
+// command-line tool does), the search asks once more and finds the encoder.
+TEST_F(SearchTest, AnAttemptBeyondTheFirstAsksAPortWhoseProbesWentUnansweredAgain) {
+    for (const int attempts : {1, 2}) {
+        SCOPED_TRACE(attempts);
+        const std::string port = "/sim/ttyA" + std::to_string(attempts);
+        addEncoder(port, 4)->addFault(
+            {sim::Fault::noReply(), sim::FaultScope::nextFrames(2), link::cmd::kReadNode});
+        const std::optional<SearchHit> hit = searchPorts(*link, state, {port}, 9600, {}, attempts);
+        EXPECT_EQ(hit.has_value(), attempts == 2);
+        EXPECT_EQ(state.found, attempts == 2);
+        EXPECT_EQ(link->channel().isOpen(link::kActivePort), attempts == 2);
+        if (hit) {
+            EXPECT_EQ(hit->node, 4);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvo::connection
