@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/commands.h"
+#include "link/frame.h"
 #include "platform/clock.h"
 #include "sim/sim_serial_device.h"
 #include "sim/simulated_encoder.h"
@@ -111,6 +112,24 @@ TEST_F(SearchTest, AnAttemptBeyondTheFirstAsksAPortWhoseProbesWentUnansweredAgai
         if (hit) {
             EXPECT_EQ(hit->node, 4);
         }
+    }
+}
+
+// Replies to the first two probes come late, the first while the third probe waits: the port is
+// found, and the late replies still on the line answer none of the reads after the search (the
+// encoder answers in turn, so the first read may find its reply late and be asked again, as the
+// command-line tool asks).
+TEST_F(SearchTest, LateProbeRepliesAnswerNoReadAfterTheSearch) {
+    addEncoder("/sim/ttyA", 7)
+        ->addFault(
+            {sim::Fault::lateReply(250), sim::FaultScope::nextFrames(2), link::cmd::kReadNode});
+    const std::optional<SearchHit> hit = searchPorts(*link, state, {"/sim/ttyA"}, 9600, {}, 2);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->node, 7);
+    for (const std::uint8_t command : {link::cmd::kReadDeviceType, link::cmd::kReadVersion}) {
+        const link::Reply reply = link::exchangeRead(*link, 7, command, 0, 2);
+        ASSERT_TRUE(reply.ok()) << int(command);
+        EXPECT_EQ(link::frameCommand(*reply.frame), command);
     }
 }
 
