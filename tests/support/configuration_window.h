@@ -31,6 +31,7 @@ namespace orvo::testing {
 
 class ConfigurationWindowTest : public ::testing::Test {
 protected:
+    static constexpr int kSearchClicks = 3;
     // Searches, then opens the configuration page, as the user does.
     shell::TForm1& openConfigurationPage(sim::Family family = sim::Family::Ssi) {
         encoder = f.addPort("ttyA", family);
@@ -42,7 +43,12 @@ protected:
     }
     shell::TForm1& searchAndOpen() {
         shell::TForm1& w = f.open(sent);
-        w.Panel1->BitBtn1->click();
+        // The search gives a port up when its probe's reply misses its 100 ms, which a loaded
+        // machine running the suite under sanitizers can make happen; the user then searches
+        // again, and so does the fixture, whose tests are about what comes after the search.
+        for (int click = 0; click < kSearchClicks && !w.encoderState().found; ++click) {
+            w.Panel1->BitBtn1->click();
+        }
         EXPECT_TRUE(w.encoderState().found);
         w.SpeedButton4->click();
         return w;
